@@ -1,0 +1,1 @@
+// Boot script: names and helpers for network connections.

@@ -1,0 +1,257 @@
+// The general global functions and constants that every run registers.
+#include "core/funcs.h"
+
+#include "core/kaxo.h"
+#include "core/log.h"
+#include "core/run.h"
+#include "core/startup.h"
+#include "script/define.h"
+
+#include <allegro.h>
+#include <sys/sysinfo.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace kaxo {
+
+namespace {
+
+// Joins the arguments' texts with one blank.
+std::string joined_arguments(script::Call& call) {
+    std::string text;
+    for (int i = 1; i <= call.count(); ++i) {
+        if (i > 1) text += ' ';
+        text += call.string(i);
+    }
+    return text;
+}
+
+void print(script::Call& call) {
+    write_output(joined_arguments(call));
+}
+
+void println(script::Call& call) {
+    write_output(joined_arguments(call) + '\n');
+}
+
+void stop(script::Call&) {
+    Kaxo.keep_running = 0;
+}
+
+void gc(script::Call& call) {
+    const bool report = call.boolean(1);
+    js_State* J = call.state();
+    script::guard(J, [&] { js_gc(J, report); });
+}
+
+void memory_info(script::Call& call) {
+    js_State* J = call.state();
+    script::push_new_object(J);
+    struct sysinfo info;
+    if (sysinfo(&info) == 0) {
+        script::push(J, static_cast<double>(info.totalram));
+        script::set_property(J, -2, "total");
+        script::push(J, static_cast<double>(info.freeram));
+        script::set_property(J, -2, "remaining");
+    }
+    call.result_pushed();
+}
+
+void sleep(script::Call& call) {
+    const std::uint32_t ms = call.uint32(1);
+    rest_callback(ms, [] { service_network(); });
+}
+
+void msec_time(script::Call& call) {
+    call.result(static_cast<double>(ticks()));
+}
+
+void set_framerate(script::Call& call) {
+    Kaxo.wanted_fps = static_cast<float>(call.number(1));
+}
+
+void get_framerate(script::Call& call) {
+    call.result(static_cast<double>(Kaxo.current_fps));
+}
+
+void string_to_bytes(script::Call& call) {
+    js_State* J = call.state();
+    const std::string text = call.string(1);
+    script::push_new_array(J);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        script::push(J, static_cast<double>(static_cast<signed char>(text[i])));
+        script::set_index(J, -2, static_cast<int>(i));
+    }
+    call.result_pushed();
+}
+
+void bytes_to_string(script::Call& call) {
+    js_State* J = call.state();
+    if (!call.is_array(1)) script::fail("Array expected");
+    const std::uint32_t count = call.length(1);
+    std::string text;
+    text.reserve(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        script::get_index(J, 1, static_cast<int>(k));
+        const char byte = static_cast<char>(call.int16(-1) & 0xFF);
+        script::pop(J, 1);
+        if (byte == '\0') break;
+        text += byte;
+    }
+    call.result(std::string_view(text));
+}
+
+void named_function(script::Call& call) {
+    js_State* J = call.state();
+    const std::string params = call.string(1);
+    const std::string body = call.is_undefined(2) ? std::string() : call.string(2);
+    const std::string name = call.is_undefined(3) ? std::string("[string]") : call.string(3);
+    // The body keeps its own line numbers: it starts on the wrapper's first line.
+    const std::string source = "(function(" + params + "){" + body + "\n})";
+    script::guard(J, [&] {
+        js_loadstring(J, name.c_str(), source.c_str());
+        js_pushundefined(J);
+        js_call(J, 0);
+    });
+    call.result_pushed();
+}
+
+void get_env(script::Call& call) {
+    const std::string name = call.string(1);
+    if (const char* value = std::getenv(name.c_str())) {
+        call.result(value);
+    } else {
+        call.result_null();
+    }
+}
+
+void mouse_set_speed(script::Call& call) {
+    set_mouse_speed(call.int16(1), call.int16(2));
+}
+
+void mouse_set_limits(script::Call& call) {
+    set_mouse_range(call.int16(1), call.int16(2), call.int16(3), call.int16(4));
+}
+
+void mouse_warp(script::Call& call) {
+    position_mouse(call.int16(1), call.int16(2));
+}
+
+void mouse_show_cursor(script::Call& call) {
+    Kaxo.mouse_visible = call.boolean(1);
+}
+
+void mouse_set_cursor_mode(script::Call& call) {
+    select_mouse_cursor(call.int16(1));
+}
+
+void set_exit_key(script::Call& call) {
+    Kaxo.exit_key = call.int32(1);
+}
+
+void set_exit_message(script::Call& call) {
+    const std::string text = call.string(1);
+    set_owned_text(Kaxo.exit_message, text.c_str());
+}
+
+void flush_log(script::Call&) {
+    reopen_log();
+}
+
+// Converts between UTF-8 and the media library's text format; no conversion needed hands the
+// argument back as it is.
+void convert_text(script::Call& call, int from, int to) {
+    if (from == to) {
+        js_State* J = call.state();
+        script::guard(J, [&] { js_copy(J, 1); });
+        call.result_pushed();
+        return;
+    }
+    const std::string text = call.string(1);
+    const int size = uconvert_size(text.c_str(), from, to);
+    std::vector<char> converted(static_cast<std::size_t>(size > 0 ? size : 1));
+    uconvert(text.c_str(), from, converted.data(), to, static_cast<int>(converted.size()));
+    call.result(converted.data());
+}
+
+void to_utf8(script::Call& call) {
+    convert_text(call, get_uformat(), U_UTF8);
+}
+void from_utf8(script::Call& call) {
+    convert_text(call, U_UTF8, get_uformat());
+}
+
+const char* encoding_name() {
+    switch (get_uformat()) {
+    case U_UNICODE: return "UNICODE";
+    case U_UTF8: return "UTF8";
+    case U_ASCII: return "ASCII";
+    case U_ASCII_CP: return "ASCII_CP";
+    default: return "UNKNOWN";
+    }
+}
+
+void define_arguments(js_State* J) {
+    script::push_new_array(J);
+    int index = 0;
+    for (const std::string& word : script_arguments()) {
+        script::push(J, std::string_view(word));
+        script::set_index(J, -2, index++);
+    }
+    script::guard(J, [&] { js_setglobal(J, "ARGS"); });
+}
+
+constexpr script::Function functions[] = {
+    {"Print", 0, script::native<print>},
+    {"Println", 0, script::native<println>},
+    {"Stop", 0, script::native<stop>},
+    {"Gc", 1, script::native<gc>},
+    {"MemoryInfo", 0, script::native<memory_info>},
+    {"Sleep", 1, script::native<sleep>},
+    {"MsecTime", 0, script::native<msec_time>},
+    {"SetFramerate", 1, script::native<set_framerate>},
+    {"GetFramerate", 0, script::native<get_framerate>},
+    {"StringToBytes", 1, script::native<string_to_bytes>},
+    {"BytesToString", 1, script::native<bytes_to_string>},
+    {"NamedFunction", 3, script::native<named_function>},
+    {"GetEnv", 1, script::native<get_env>},
+    {"MouseSetSpeed", 2, script::native<mouse_set_speed>},
+    {"MouseSetLimits", 4, script::native<mouse_set_limits>},
+    {"MouseWarp", 2, script::native<mouse_warp>},
+    {"MouseShowCursor", 1, script::native<mouse_show_cursor>},
+    {"MouseSetCursorMode", 1, script::native<mouse_set_cursor_mode>},
+    {"SetExitKey", 1, script::native<set_exit_key>},
+    {"SetExitMessage", 1, script::native<set_exit_message>},
+};
+
+constexpr script::Function late_functions[] = {
+    {"FlushLog", 0, script::native<flush_log>},
+    {"ToUTF8", 1, script::native<to_utf8>},
+    {"FromUTF8", 1, script::native<from_utf8>},
+};
+
+} // namespace
+
+void init_funcs_with(js_State* J, const ProgramFunctions& program) {
+    script::guard(J, [&] {
+        js_pushglobal(J);
+        js_setglobal(J, "global");
+    });
+    script::define_string_object(J, "KAXO_VERSION", program.version);
+    script::define_string_object(J, "JSBOOT_ZIP", Kaxo.boot_zip);
+    script::define_boolean_object(J, "LFN_SUPPORTED", program.long_file_names);
+    script::define_boolean_object(J, "LINUX", program.linux);
+    define_arguments(J);
+    script::define_string_object(J, "KAXO_ENCODING", encoding_name());
+
+    set_stat_drive(program.stat_drive);
+    script::define_functions(J, file_system_functions());
+    script::define_functions(J, program.drive_functions);
+    script::define_functions(J, functions);
+    script::define_functions(J, program.library_functions);
+    script::define_functions(J, late_functions);
+}
+
+} // namespace kaxo

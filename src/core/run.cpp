@@ -1,0 +1,322 @@
+#include "core/run.h"
+
+#include "core/kaxo.h"
+#include "core/log.h"
+#include "core/scripts.h"
+#include "core/startup.h"
+#include "script/guard.h"
+
+#include <allegro.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace kaxo {
+
+namespace {
+
+const Platform* current_platform = nullptr;
+
+constexpr int tick_milliseconds = 10;
+constexpr int ctrl_enter_cr = 0x430D;
+constexpr int ctrl_enter_lf = 0x430A;
+constexpr int gc_allocation_threshold = 1000;
+constexpr const char* mode_failure = "Screen resolution and depth not available.";
+
+void reset_run_fields() {
+    Kaxo.num_allocs = 0;
+    Kaxo.exit_key = escape_scancode;
+    reset_ticks();
+    Kaxo.glide_active = 0;
+    Kaxo.mouse_available = 0;
+    Kaxo.mouse_visible = 0;
+    set_last_error(nullptr);
+}
+
+void start_input() {
+    install_timer();
+    install_int(tick_handler, tick_milliseconds);
+    install_keyboard();
+    if (install_mouse() < 0) {
+        message(">>> NO Mouse detected: %s\n", allegro_error);
+        return;
+    }
+    message(">>> Mouse detected: %s\n", mouse_driver ? mouse_driver->name : "");
+    enable_hardware_cursor();
+    select_mouse_cursor(MOUSE_CURSOR_ARROW);
+    Kaxo.mouse_available = 1;
+    Kaxo.mouse_visible = 1;
+}
+
+bool set_graphics_mode(const Platform& platform) {
+    const int height = Kaxo.width == 640 ? 480 : 240;
+    for (;;) {
+        set_color_depth(Kaxo.bpp);
+        if (set_gfx_mode(platform.graphics_driver(), Kaxo.width, height, 0, 0) == 0) break;
+        message(">>> Couldn't set a %d bit color resolution at %dx%d: %s\n", Kaxo.bpp, Kaxo.width,
+                height, allegro_error);
+        if (Kaxo.bpp != 32) {
+            if (Kaxo.bpp < 24) {
+                Kaxo.no_alpha = 1;
+                message_spaced(">>> BPP < 24, disabling alpha\n");
+            }
+            return false;
+        }
+        Kaxo.bpp = 24;
+        message_spaced(">>> 32 bit color resolution not available, trying 24 bit fallback...\n");
+    }
+    if (Kaxo.bpp < 24) {
+        Kaxo.no_alpha = 1;
+        message_spaced(">>> BPP < 24, disabling alpha\n");
+    }
+    return true;
+}
+
+bool create_render_bitmap() {
+    Kaxo.render_bm = create_bitmap(SCREEN_W, SCREEN_H);
+    if (!Kaxo.render_bm) return false;
+    clear_to_color(Kaxo.render_bm, 0);
+    Kaxo.current_bm = Kaxo.render_bm;
+    Kaxo.transparency = Kaxo.no_alpha ? 0 : 1;
+    return true;
+}
+
+bool has_function(js_State* J, const char* name) {
+    bool callable = false;
+    script::protect(J, [&] {
+        js_getglobal(J, name);
+        callable = js_iscallable(J, -1);
+        js_pop(J, 1);
+    });
+    return callable;
+}
+
+// The required callbacks; false (with the last error set) when one is missing.
+bool look_up_callbacks(js_State* J) {
+    Kaxo.has_input = has_function(J, "Input");
+    if (!Kaxo.has_input)
+        message(">>> Function %s not found in %s -> input disabled\n", "Input", Kaxo.script_name);
+    Kaxo.has_onexit = has_function(J, "OnExit");
+    const bool has_loop = has_function(J, "Loop");
+    const bool has_setup = has_function(J, "Setup");
+    if (!has_loop) {
+        set_last_error("Script has no Loop() function");
+        message_spaced(">>> Script has no Loop() function\n");
+    }
+    if (!has_setup) {
+        set_last_error("Script has no Setup() function");
+        message_spaced(">>> Script has no Setup() function\n");
+    }
+    return has_loop && has_setup;
+}
+
+void call_input(js_State* J, int key) {
+    Kaxo.last_mouse_x = mouse_x;
+    Kaxo.last_mouse_y = mouse_y;
+    Kaxo.last_mouse_b = mouse_b;
+    const double ticks = static_cast<double>(kaxo::ticks());
+    const bool built = script::protect(J, [&] {
+        js_getglobal(J, "Input");
+        js_pushnull(J);
+        js_newobject(J);
+        js_pushnumber(J, Kaxo.last_mouse_x);
+        js_setproperty(J, -2, "x");
+        js_pushnumber(J, Kaxo.last_mouse_y);
+        js_setproperty(J, -2, "y");
+        js_pushnumber(J, Kaxo.last_mouse_b);
+        js_setproperty(J, -2, "buttons");
+        js_pushnumber(J, key);
+        js_setproperty(J, -2, "key");
+        js_pushnumber(J, ticks);
+        js_setproperty(J, -2, "ticks");
+    });
+    if (built && js_pcall(J, 1) == 0) {
+        js_pop(J, 1);
+        return;
+    }
+    const std::string text = script::error_text(J, -1);
+    js_pop(J, 1);
+    set_last_error(text.c_str());
+    message(">>> Error calling Input(): %s\n", text.c_str());
+}
+
+// Reads at most one key and hands input to the script; true when the exit key came.
+bool handle_input(js_State* J, const Platform& platform) {
+    if (keyboard_needs_poll()) poll_keyboard();
+    if (mouse_needs_poll()) poll_mouse();
+    bool exit_now = false;
+    if (keypressed()) {
+        int key = readkey();
+        exit_now = (key >> 8) == Kaxo.exit_key;
+        if (platform.remap_ctrl_enter && (key_shifts & KB_CTRL_FLAG) && key == ctrl_enter_cr)
+            key = ctrl_enter_lf;
+        if (Kaxo.has_input) call_input(J, key);
+    } else if (Kaxo.has_input && (mouse_x != Kaxo.last_mouse_x || mouse_y != Kaxo.last_mouse_y ||
+                                  mouse_b != Kaxo.last_mouse_b)) {
+        call_input(J, -1);
+    }
+    return exit_now;
+}
+
+// The frame rate that one frame begun at `start` measures: the counter moves in 10 ms steps, so
+// a frame that saw no step counts as one millisecond.
+kaxo_ticks_t elapsed_since(kaxo_ticks_t start) {
+    return kaxo::ticks() - start + 1;
+}
+
+void pace(kaxo_ticks_t start) {
+    kaxo_ticks_t elapsed = elapsed_since(start);
+    Kaxo.current_fps = static_cast<float>(1000 / elapsed);
+    if (Kaxo.wanted_fps > 0 && Kaxo.current_fps > Kaxo.wanted_fps) {
+        const float wait = 1000.0f / Kaxo.wanted_fps - static_cast<float>(elapsed);
+        if (wait >= 1) rest(static_cast<unsigned int>(wait));
+        elapsed = elapsed_since(start);
+        Kaxo.current_fps = static_cast<float>(1000 / elapsed);
+    }
+}
+
+void frame_loop(js_State* J, const Platform& platform) {
+    while (Kaxo.keep_running) {
+        const kaxo_ticks_t start = kaxo::ticks();
+        if (Kaxo.num_allocs > gc_allocation_threshold) {
+            js_gc(J, 0);
+            Kaxo.num_allocs = 0;
+        }
+        if (platform.service) platform.service();
+        if (!call_global_function(J, "Loop")) {
+            if (!Kaxo.last_error) set_last_error("Loop() not found.");
+            break;
+        }
+        if (handle_input(J, platform)) Kaxo.keep_running = 0;
+        platform.present();
+        pace(start);
+    }
+}
+
+// A module that cannot register its API is reported like any script error; the run goes on.
+void start_modules(js_State* J, std::span<const ModuleInit> modules) {
+    for (ModuleInit init : modules) {
+        try {
+            init(J);
+        } catch (const script::Raised&) {
+            script::push_raised(J);
+            const std::string text = script::error_text(J, -1);
+            js_pop(J, 1);
+            js_report(J, text.c_str());
+        } catch (const std::exception& e) {
+            js_report(J, e.what());
+        }
+    }
+}
+
+// Everything between the media library's start and shutdown; false ends the run early.
+void run_script(js_State* J, const Platform& platform) {
+    start_input();
+    script::protect(J, [&] {
+        js_newboolean(J, Kaxo.mouse_available);
+        js_setglobal(J, "MOUSE_AVAILABLE");
+    });
+    start_modules(J, platform.modules);
+    if (!set_graphics_mode(platform)) {
+        if (!Kaxo.last_error) set_last_error(mode_failure);
+        return;
+    }
+    if (!create_render_bitmap()) {
+        set_last_error("Out of memory");
+        return;
+    }
+    if (platform.screen_ready) platform.screen_ready();
+    run_boot_scripts(J, platform.boot_scripts);
+    if (kaxo_do_file(J, Kaxo.script_name) != 0) return;
+    if (!look_up_callbacks(J)) return;
+
+    Kaxo.keep_running = 1;
+    Kaxo.wanted_fps = default_fps;
+    start_modules(J, platform.late_modules);
+    if (!call_global_function(J, "Setup")) return;
+    frame_loop(J, platform);
+    if (Kaxo.has_onexit) call_global_function(J, "OnExit");
+}
+
+void shut_down(script::State state, const Platform& platform, bool media_started) {
+    message_spaced(">>> Kaxo Shutdown...\n");
+    state.reset();
+    for (Routine routine : platform.shutdown)
+        routine();
+    if (Kaxo.render_bm) destroy_bitmap(Kaxo.render_bm);
+    Kaxo.render_bm = nullptr;
+    Kaxo.current_bm = nullptr;
+    close_log();
+    if (media_started) allegro_exit();
+}
+
+void exit_report() {
+    if (Kaxo.exit_message && *Kaxo.exit_message) std::fputs(Kaxo.exit_message, stdout);
+    if (Kaxo.last_error) {
+        std::fputs(Kaxo.last_error, stdout);
+        std::fputs("\nKaxo ERROR\n", stdout);
+    } else {
+        std::fputs("Kaxo OK\n", stdout);
+    }
+    std::fflush(stdout);
+}
+
+void run_once(const Platform& platform) {
+    open_log();
+    reset_run_fields();
+    script::State state = script::create_state(interpreter_hooks());
+    if (!state) {
+        std::fputs("Out of memory.\n\n", stderr);
+        std::exit(1);
+    }
+    message_spaced(">>> -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\n");
+    message(">>> Kaxo %s (%s %s) starting with file %s\n", platform.version, __DATE__, __TIME__,
+            Kaxo.script_name);
+    // A media library that cannot start (no display) ends the run like a mode that cannot be set.
+    const bool media_started = allegro_init() == 0;
+    if (media_started) {
+        run_script(state.get(), platform);
+    } else {
+        set_last_error(mode_failure);
+    }
+    shut_down(std::move(state), platform, media_started);
+    exit_report();
+}
+
+[[noreturn]] void finish() {
+    set_owned_text(Kaxo.last_error, nullptr);
+    set_owned_text(Kaxo.exit_message, nullptr);
+    release_settings();
+    std::exit(0);
+}
+
+} // namespace
+
+void tick_handler() {
+    advance_ticks(tick_milliseconds);
+}
+
+void service_network() {
+    if (current_platform && current_platform->service) current_platform->service();
+}
+
+void run_program(const Platform& platform) {
+    current_platform = &platform;
+    set_console_echo(platform.echo_messages);
+    if (Kaxo.run || !platform.edit) {
+        run_once(platform);
+        finish();
+    }
+    for (;;) {
+        const int answer = platform.edit(Kaxo.script_name, Kaxo.lines50, Kaxo.last_error);
+        if (answer == static_cast<int>(EditorAnswer::run)) {
+            run_once(platform);
+            if (platform.before_editor) platform.before_editor();
+        } else if (answer == static_cast<int>(EditorAnswer::quit) ||
+                   answer == static_cast<int>(EditorAnswer::unloadable)) {
+            finish();
+        }
+    }
+}
+
+} // namespace kaxo

@@ -1,0 +1,10 @@
+// What the settings record of the Linux program has that the DOS program's does not.
+#pragma once
+
+#include <cstdint>
+
+// The millisecond counter is 64 bits wide here.
+using kaxo_ticks_t = std::uint64_t;
+
+// The field that sits between `num_allocs` and `last_mouse_x`.
+#define KAXO_PLATFORM_FIELD std::uint8_t fullscreen;
