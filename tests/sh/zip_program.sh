@@ -34,6 +34,11 @@ run_from ../ship/demo.exe
 cd ..
 expect_status 0; expect_out "GAME RUNS from ../ship/demo.ZIP=JSBOOT/"; expect_last "Kaxo OK"
 
+mkdir -p odd/dir && printf 'function Setup() { Println("ODD " + ReadZIP("odd.zip", "DIR/EMPTY.TXT").length); Stop(); }\nfunction Loop() {}\n' >odd/dir/b=c.js
+: >odd/dir/empty.txt
+(cd odd && zip -q ../odd.zip dir/b=c.js dir/empty.txt)
+label="entry name with an equals sign"; run -r odd.zip=dir/b=c.js; expect_out "ODD 0"
+
 cp "$kaxo" KAXO.EXE
 cp game.zip JSBOOT.ZIP
 label="KAXO.EXE"; timeout 60 ./KAXO.EXE >stdout 2>stderr; status=$?

@@ -1,4 +1,5 @@
 #include "core/util.h"
+#include "core/zip_names.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +63,14 @@ TEST(Util, ExtensionsAndEndings) {
     EXPECT_TRUE(ut_ends_with("/games/kaxo.exe", "KAXO.EXE"));
     EXPECT_FALSE(ut_ends_with("exe", "KAXO.EXE"));
     EXPECT_FALSE(ut_ends_with(nullptr, "x"));
+}
+
+TEST(ZipNames, SplitAtTheFirstEqualsSign) {
+    const auto split = kaxo::split_entry_name("a.zip=dir/b=c.txt");
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->archive, "a.zip");
+    EXPECT_EQ(split->entry, "dir/b=c.txt");
+    EXPECT_FALSE(kaxo::split_entry_name("plain.js"));
+    EXPECT_FALSE(check_zipfile1("plain.js"));
+    EXPECT_FALSE(check_zipfile1("missing.zip=a"));
 }
