@@ -56,5 +56,13 @@ function Setup() {
     CheckThrows(function () {
         f.WriteString({ toString: function () { f.Close(); return "late"; } });
     }, "File was closed!");
+
+    // A full disk: the flush of a text write fails, and so does the close after buffered bytes.
+    var full = new File("/dev/full", "w");
+    CheckThrows(function () { full.WriteString("x"); }, "Error writing to file!");
+    var later = new File("/dev/full", "w");
+    later.WriteBytes([1, 2, 3]);
+    CheckThrows(function () { later.Close(); }, "Error writing to file!");
+    CheckThrows(function () { later.ReadByte(); }, "File was closed!", "closed even after the error");
     Pass();
 }

@@ -55,6 +55,12 @@ function Setup() {
     junk.Close();
     CheckThrows(function () { new Zip("junk.zip", "r"); }, "cannot open ZIP 'junk.zip'");
 
+    // A conversion that closes the archive while an entry is being made.
+    var closing = new Zip("closing.zip", "w");
+    CheckThrows(function () {
+        closing.WriteBytes("a", [{ valueOf: function () { closing.Close(); return 1; } }]);
+    }, "ZIP was closed!");
+
     // Closing an archive whose folder has gone cannot write it: an error, not a silent loss.
     MakeDir("gone");
     var lost = new Zip("gone/lost.zip", "w");
