@@ -29,6 +29,11 @@ for order in "-n -j other.log" "-j other.log -n"; do
     [ -e other.log ] || [ -e JSLOG.TXT ] && fail "$label: a log was written"
 done
 label="log file"; rm -f JSLOG.TXT; run -r args.js; grep -q "ARGS=args.js" JSLOG.TXT || fail "log lacks output"
+grep -q "^>>> Kaxo V1.12 .* starting with file args.js$" JSLOG.TXT || fail "log lacks the banner"
+label="second run appends"; run -r args.js; [ "$(grep -c "starting with file" JSLOG.TXT)" -eq 2 ] || fail "$label"
+
+label="small screen, low depth"; run -r -w 320 -b 8 args.js; expect_status 0
+expect_out ">>> BPP < 24, disabling alpha"; expect_last "Kaxo OK"
 
 printf 'r = 0\nw=320\nscript=args.js\n' >kaxo.ini
 label="ini"; run; expect_status 0; grep -qx "ARGS=" stdout || fail "ini: ARGS must be empty"
