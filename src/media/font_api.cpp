@@ -4,6 +4,7 @@
 #include "media/bitmap.h"
 #include "media/font_load.h"
 #include "media/media.h"
+#include "media/transparency.h"
 
 #include <allegro.h>
 
@@ -71,13 +72,17 @@ void construct(script::Call& call) {
     call.result_pushed();
 }
 
-using TextOut = void (*)(BITMAP*, const FONT*, const char*, int, int, int, int);
+enum class Align { left, right, centre };
 
-template <TextOut out> void draw_string(script::Call& call) {
-    const int x = call.int16(1), y = call.int16(2);
+template <Align align> void draw_string(script::Call& call) {
+    int x = call.int16(1);
+    const int y = call.int16(2);
     const std::string text = call.string(3);
     const std::int32_t fg = call.int32(4), bg = call.int32(5);
-    out(target(), this_font(call), text.c_str(), x, y, fg, bg);
+    FONT* f = this_font(call);
+    if (align == Align::right) x -= text_length(f, text.c_str());
+    if (align == Align::centre) x -= text_length(f, text.c_str()) / 2;
+    draw_text(target(), f, text.c_str(), x, y, fg, bg);
 }
 
 void string_width(script::Call& call) {
@@ -96,9 +101,9 @@ void set_missing_character(script::Call& call) {
 }
 
 constexpr script::Function methods[] = {
-    {"DrawStringLeft", 5, script::native<draw_string<textout_ex>>},
-    {"DrawStringRight", 5, script::native<draw_string<textout_right_ex>>},
-    {"DrawStringCenter", 5, script::native<draw_string<textout_centre_ex>>},
+    {"DrawStringLeft", 5, script::native<draw_string<Align::left>>},
+    {"DrawStringRight", 5, script::native<draw_string<Align::right>>},
+    {"DrawStringCenter", 5, script::native<draw_string<Align::centre>>},
     {"StringWidth", 1, script::native<string_width>},
     {"StringHeight", 1, script::native<string_height>},
 };
