@@ -5,15 +5,31 @@
 #include "core/kaxo.h"
 #include "core/run.h"
 #include "core/startup.h"
+#include "curl.dxelib/curl_module.h"
 #include "linux/linux_funcs.h"
+#include "linux/network.h"
 #include "linux/screen.h"
+#include "net/net.h"
+#include "sqlite.dxelib/sqlite_module.h"
 
 namespace {
 
 using namespace kaxo;
 
 constexpr ModuleInit modules[] = {
-    linux_program::init_funcs, init_file, init_zip, init_intarray, init_bytearray, init_inifile,
+    linux_program::init_funcs,
+    init_file,
+    linux_program::init_network,
+    init_socket,
+    init_zip,
+    init_intarray,
+    init_bytearray,
+    init_inifile,
+};
+
+constexpr ModuleInit late_modules[] = {
+    init_sqlite,
+    init_curl,
 };
 
 constexpr const char* boot_scripts[] = {
@@ -30,9 +46,11 @@ int main(int argc, char** argv) {
     Platform platform{};
     platform.version = linux_program::version;
     platform.modules = modules;
+    platform.late_modules = late_modules;
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = linux_program::graphics_driver;
     platform.present = linux_program::present;
+    platform.service = socket_tick;
     platform.remap_ctrl_enter = true;
     platform.echo_messages = true;
     run_program(platform);
