@@ -14,10 +14,11 @@ std::size_t append_bytes(ByteArray& array, std::span<const std::uint8_t> bytes) 
         if (next == 0) break;
         capacity = next;
     }
+    // realloc can move a large buffer without copying it; the new room is zeroed as the
+    // array's allocations always are.
     if (capacity > array.alloc_size) {
-        if (auto* data = static_cast<std::uint8_t*>(std::calloc(capacity, 1))) {
-            std::memcpy(data, array.data, array.length);
-            std::free(array.data);
+        if (auto* data = static_cast<std::uint8_t*>(std::realloc(array.data, capacity))) {
+            std::memset(data + array.alloc_size, 0, capacity - array.alloc_size);
             array.data = data;
             array.alloc_size = capacity;
         }
