@@ -84,8 +84,8 @@ void add_header(script::Call& call) {
     CurlState& state = state_of(call);
     curl_slist* list = curl_slist_append(state.headers.get(), line.c_str());
     if (!list) throw std::bad_alloc();
-    state.headers.release();
-    state.headers.reset(list);
+    // Appending keeps the head of a list; the first append makes one.
+    if (!state.headers) state.headers.reset(list);
 }
 
 void clear_post_data(script::Call& call) {

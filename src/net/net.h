@@ -22,9 +22,6 @@ void init_socket(js_State* J);
 // waits.
 void socket_tick();
 
-// The number of sockets that are open now.
-int open_socket_count();
-
 // Pushes the address (host order) as [a, b, c, d].
 void net_push_ip(js_State* J, std::uint32_t address);
 // Reads the array at `index` as an address; throws "Array expected" or "IP address must have

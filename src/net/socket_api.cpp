@@ -107,10 +107,10 @@ void construct(script::Call& call) {
                      (address >> 16) & byte_mask, (address >> 8) & byte_mask, address & byte_mask,
                      local_port, port, reason.c_str());
     }
-    record->udp = type == SocketType::udp;
-    record->server = type == SocketType::tcp_server;
-    const bool udp = record->udp;
-    const bool server = record->server;
+    const bool udp = type == SocketType::udp;
+    const bool server = type == SocketType::tcp_server;
+    record->udp = udp;
+    record->server = server;
     net_socket* opened = backend.get();
     record->adopt(std::move(backend));
     script::push_record(J, std::move(record), script::Prototype::constructor);
@@ -300,10 +300,6 @@ void init_socket(js_State* J) {
 
 void socket_tick() {
     if (open_sockets > 0) net_tick(nullptr);
-}
-
-int open_socket_count() {
-    return open_sockets;
 }
 
 } // namespace kaxo
