@@ -104,6 +104,11 @@ function TcpBothWays() {
     server.WaitInput(1);
     CheckEqual(server.ReadString(3), "x", "up to the zero byte");
 
+    CheckEqual(Socket.ReadAvailable(server), "", "nothing waiting");
+    Socket.WriteLine(client, "abc");
+    server.WaitInput(1);
+    CheckEqual(Socket.ReadAvailable(server), "abc\r\n");
+
     // A long line comes in pieces that fit the line buffer.
     var line = new Array(5001).join("z");
     client.WriteString(line + "\n");
