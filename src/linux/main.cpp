@@ -5,13 +5,17 @@
 #include "core/kaxo.h"
 #include "core/run.h"
 #include "core/startup.h"
+#include "curl.dxelib/curl_module.h"
 #include "linux/linux_funcs.h"
+#include "linux/network.h"
 #include "linux/screen.h"
 #include "media/image_codecs.h"
 #include "media/media.h"
+#include "net/net.h"
 #include "png_module.h"
 #include "qoi.h"
 #include "qoi_module.h"
+#include "sqlite.dxelib/sqlite_module.h"
 #include "webp.h"
 
 namespace {
@@ -19,17 +23,33 @@ namespace {
 using namespace kaxo;
 
 constexpr ModuleInit modules[] = {
-    media::init_sound, media::init_midi,  linux_program::init_funcs,
-    media::init_gfx,   media::init_color, media::init_bitmap,
-    media::init_font,  init_file,         media::init_joystick,
-    init_zip,          init_intarray,     init_bytearray,
-    media::init_flic,  init_inifile,
+    media::init_sound,
+    media::init_midi,
+    linux_program::init_funcs,
+    media::init_gfx,
+    media::init_color,
+    media::init_bitmap,
+    media::init_font,
+    init_file,
+    media::init_joystick,
+    linux_program::init_network,
+    init_socket,
+    init_zip,
+    init_intarray,
+    init_bytearray,
+    media::init_flic,
+    init_inifile,
 };
 
-// Started just before `Setup()`: the image types, then the image modules.
+// Started just before `Setup()`: the image types, then the modules, in this order.
 constexpr ModuleInit late_modules[] = {
-    media::register_jpeg_type, media::register_png_type, png::init_png, qoi::init_qoi,
+    media::register_jpeg_type,
+    media::register_png_type,
+    png::init_png,
+    qoi::init_qoi,
     webp::init_webp,
+    init_sqlite,
+    init_curl,
 };
 
 constexpr Routine shutdown[] = {
@@ -68,6 +88,7 @@ int main(int argc, char** argv) {
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = linux_program::graphics_driver;
     platform.present = linux_program::present;
+    platform.service = socket_tick;
     platform.remap_ctrl_enter = true;
     platform.echo_messages = true;
     run_program(platform);
