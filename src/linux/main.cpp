@@ -5,8 +5,10 @@
 #include "core/kaxo.h"
 #include "core/run.h"
 #include "core/startup.h"
+#include "edit/editor.h"
 #include "linux/linux_funcs.h"
 #include "linux/screen.h"
+#include "linux/window_console.h"
 
 namespace {
 
@@ -23,6 +25,18 @@ constexpr const char* boot_scripts[] = {
     "JSBOOT/socket.js",
 };
 
+linux_program::WindowConsole console;
+const edit::Terminal terminal{console, edit::linux_look, edit::linux_keys, edit::linux_viewer_keys};
+
+int edit_script(const char* script, bool lines50, const char* last_error) {
+    return edit::edi_edit(terminal, script, lines50, last_error);
+}
+
+// The editor comes back after every run, so its window opens again at once.
+void reopen_console() {
+    console.init(Kaxo.lines50);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,5 +49,7 @@ int main(int argc, char** argv) {
     platform.present = linux_program::present;
     platform.remap_ctrl_enter = true;
     platform.echo_messages = true;
+    platform.edit = edit_script;
+    platform.before_editor = reopen_console;
     run_program(platform);
 }

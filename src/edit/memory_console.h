@@ -1,0 +1,69 @@
+// A console held in memory: the same 80 x 25 cells, cursor rules and key codes as a real one,
+// with keys taken from a queue. Tests drive the editor through it and read the cells back.
+#pragma once
+
+#include "edit/console.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace kaxo::edit {
+
+class MemoryConsole final : public Console {
+  public:
+    static constexpr int columns = 80;
+    static constexpr int rows = 25;
+    // The key that an empty queue gives: Escape, which closes every dialog.
+    static constexpr int key_when_empty = 27;
+
+    struct Cell {
+        std::uint8_t ch = ' ';
+        std::uint8_t fg = 0;
+        std::uint8_t bg = 0;
+    };
+
+    void init(bool) override { open_ = true; }
+    void exit() override { open_ = false; }
+    void set_background(int colour) override { bg_ = static_cast<std::uint8_t>(colour); }
+    void set_foreground(int colour) override { fg_ = static_cast<std::uint8_t>(colour); }
+    void put_char(int c) override;
+    void go_to(int column, int row) override;
+    int column() const override { return column_ + 1; }
+    int row() const override { return row_ + 1; }
+    void clear_to_eol() override;
+    void clear() override;
+    con_info get_info() const override { return {1, 1, columns, rows, rows, columns}; }
+    int get_key() override;
+    int shift_state() const override { return shift_; }
+    void set_cursor_shape(int) override {}
+
+    // Queues a key and the shift state that goes with it.
+    void push_key(int code, bool shift = false) { keys_.push_back({code, shift}); }
+    bool is_open() const { return open_; }
+    // 1-based, like the interface.
+    const Cell& cell(int column, int row) const { return cells_[(row - 1) * columns + column - 1]; }
+    // The characters of one row, trailing blanks included.
+    std::string text(int row) const;
+    // Cells written since the counter was last reset.
+    long writes() const { return writes_; }
+    void reset_writes() { writes_ = 0; }
+    int keys_read() const { return keys_read_; }
+
+  private:
+    struct Key {
+        int code;
+        bool shift;
+    };
+    std::vector<Cell> cells_ = std::vector<Cell>(columns * rows);
+    std::deque<Key> keys_;
+    std::uint8_t fg_ = 0, bg_ = 0;
+    int column_ = 0, row_ = 0;
+    int shift_ = 0;
+    bool open_ = false;
+    long writes_ = 0;
+    int keys_read_ = 0;
+};
+
+} // namespace kaxo::edit

@@ -1,0 +1,149 @@
+#include "linux/window_console.h"
+
+#include "core/streams.h"
+#include "core/zip_names.h"
+#include "linux/grx_font.h"
+
+#include <allegro.h>
+
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace kaxo::linux_program {
+
+namespace {
+
+constexpr const char* font_file = "jsboot/fonts/term16.fnt";
+constexpr const char* font_entry = "JSBOOT.ZIP=jsboot/fonts/term16.fnt";
+constexpr int colour_depth = 32;
+constexpr int wait_microseconds = 100;
+
+struct Rgb {
+    int r, g, b;
+};
+// Indexed by the console's colour numbers; entry 15 is "no colour" and fully transparent.
+constexpr Rgb palette_rgb[15] = {
+    {0, 0, 0},      {255, 255, 255}, {170, 0, 0},    {0, 170, 0},     {0, 0, 170},
+    {255, 255, 85}, {0, 170, 170},   {170, 0, 170},  {170, 170, 170}, {85, 255, 85},
+    {170, 85, 0},   {85, 85, 255},   {255, 85, 255}, {255, 85, 85},   {85, 255, 255},
+};
+constexpr Rgb cursor_rgb = {15, 255, 15};
+
+constexpr int scan_f1 = 0x2F00;
+constexpr int scan_f12 = 0x3A00;
+constexpr int tab_with_char = 0x4009;
+constexpr int tab_without_char = 0x4000;
+constexpr int shift_mark = 0x10000;
+constexpr int ctrl_mark = 0x20000;
+
+FONT* load_console_font() {
+    if (FONT* f = load_font(font_file, nullptr, nullptr)) return f;
+    return read_grx_font(open_zipfile1(font_entry));
+}
+
+} // namespace
+
+void WindowConsole::init(bool) {
+    if (open_) return;
+    if (allegro_init() != 0) std::exit(1);
+    install_keyboard();
+    font_ = load_console_font();
+    if (!font_) std::exit(1);
+    cell_height_ = text_height(font_);
+    cell_width_ = text_length(font_, "0");
+    set_color_depth(colour_depth);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, columns * cell_width_, rows * cell_height_, 0, 0) !=
+        0)
+        std::exit(1);
+    canvas_ = create_bitmap(SCREEN_W, SCREEN_H);
+    if (!canvas_) std::exit(1);
+    for (int i = 0; i < 15; ++i)
+        palette_[i] = makeacol32(palette_rgb[i].r, palette_rgb[i].g, palette_rgb[i].b, 255);
+    palette_[15] = makeacol32(0, 0, 0, 0);
+    cursor_colour_ = makeacol32(cursor_rgb.r, cursor_rgb.g, cursor_rgb.b, 255);
+    open_ = true;
+}
+
+void WindowConsole::exit() {
+    if (!open_) return;
+    destroy_bitmap(canvas_);
+    canvas_ = nullptr;
+    destroy_font(font_);
+    font_ = nullptr;
+    allegro_exit();
+    open_ = false;
+}
+
+std::uint16_t WindowConsole::blank() const {
+    return static_cast<std::uint16_t>(' ' | (background_ & 0xF) << 8 | (foreground_ & 0xF) << 12);
+}
+
+void WindowConsole::put_char(int c) {
+    cells_[row_ * columns + column_] = static_cast<std::uint16_t>(
+        (c & 0xFF) | (background_ & 0xF) << 8 | (foreground_ & 0xF) << 12);
+    if (column_ < columns - 1) ++column_;
+}
+
+void WindowConsole::go_to(int column, int row) {
+    column_ = column >= 1 && column <= columns ? column - 1 : columns - 1;
+    row_ = row >= 1 && row <= rows ? row - 1 : rows - 1;
+}
+
+void WindowConsole::clear_to_eol() {
+    for (std::uint32_t c = column_; c < columns; ++c)
+        cells_[row_ * columns + c] = blank();
+}
+
+void WindowConsole::clear() {
+    cells_.fill(blank());
+}
+
+void WindowConsole::paint() {
+    clear_to_color(canvas_, palette_[0]);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const std::uint16_t cell = cells_[r * columns + c];
+            const int x = c * cell_width_, y = r * cell_height_;
+            rectfill(canvas_, x, y, x + cell_width_ - 1, y + cell_height_ - 1,
+                     palette_[(cell >> 8) & 0xF]);
+            const int ch = cell & 0xFF;
+            if (ch == 0) continue;
+            char text[8] = {};
+            usetc(text, ch);
+            textout_ex(canvas_, font_, text, x, y, palette_[(cell >> 12) & 0xF], -1);
+        }
+    }
+    const int x = static_cast<int>(column_) * cell_width_;
+    const int b = (static_cast<int>(row_) + 1) * cell_height_ - 1;
+    hline(canvas_, x, b, x + cell_width_, cursor_colour_);
+    vline(canvas_, x, b, b - 2, cursor_colour_);
+    vline(canvas_, x + cell_width_, b, b - 2, cursor_colour_);
+    blit(canvas_, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+}
+
+int WindowConsole::translate(int key, int shifts) {
+    const bool shift = shifts & KB_SHIFT_FLAG;
+    const bool ctrl = shifts & KB_CTRL_FLAG;
+    shift_ = shift ? edit::shift_bits : 0;
+    const int scan = key >> 8 & 0xFF;
+    const int ch = key & 0xFF;
+    const int k = scan << 8 | ch;
+    if ((k >= scan_f1 && k <= scan_f12 && ch == 0) || k == tab_with_char || k == tab_without_char)
+        return shift ? k + shift_mark : k;
+    if (ctrl) return scan == ch ? ctrl_mark + ch : k + ctrl_mark;
+    return ch != 0 ? ch : k;
+}
+
+int WindowConsole::get_key() {
+    paint();
+    for (;;) {
+        if (keyboard_needs_poll()) poll_keyboard();
+        if (keypressed()) break;
+        usleep(wait_microseconds);
+    }
+    const int key = readkey();
+    return translate(key, key_shifts);
+}
+
+} // namespace kaxo::linux_program
