@@ -17,6 +17,9 @@ class MemoryConsole final : public Console {
     static constexpr int rows = 25;
     // The key that an empty queue gives: Escape, which closes every dialog.
     static constexpr int key_when_empty = 27;
+    // Reads from an empty queue after which the console gives up, so that a test whose keys
+    // run out fails instead of waiting for ever.
+    static constexpr int empty_reads_allowed = 1000;
 
     struct Cell {
         std::uint8_t ch = ' ';
@@ -50,6 +53,11 @@ class MemoryConsole final : public Console {
     long writes() const { return writes_; }
     void reset_writes() { writes_ = 0; }
     int keys_read() const { return keys_read_; }
+    // Starts counting reads from an empty queue afresh.
+    void rearm() { empty_reads_ = 0; }
+    // Whether `text` was on the screen at one of the last key reads, when everything written
+    // until then was shown.
+    bool was_shown(const std::string& text) const;
 
   private:
     struct Key {
@@ -64,6 +72,8 @@ class MemoryConsole final : public Console {
     bool open_ = false;
     long writes_ = 0;
     int keys_read_ = 0;
+    int empty_reads_ = 0;
+    std::deque<std::string> shown_;
 };
 
 } // namespace kaxo::edit
