@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kaxo::edit {
 
@@ -106,22 +107,24 @@ int dlg_askstring(edi* e, std::string& text, const char* allowed, const char* ti
 
 int dlg_message(edi* e, const char* text) {
     Painter p(e);
-    int lines = 1, longest = 0, column = 0;
+    std::vector<int> widths{0};
     for (const char* c = text; *c; ++c) {
-        if (*c == '\n') {
-            ++lines;
-            column = 0;
-            continue;
-        }
-        column += *c == '\t' ? message_tab_columns : 1;
-        longest = std::max(longest, column);
+        if (*c == '\n')
+            widths.push_back(0);
+        else
+            widths.back() += *c == '\t' ? message_tab_columns : 1;
     }
+    const int longest = *std::max_element(widths.begin(), widths.end());
     const int box_width = std::max(min_message_width, std::min(longest + 4, e->width - 2));
-    const int box_height = std::min(lines + 2, e->last_row);
+    // A line wider than the box continues on the rows below it, and the box grows to hold them.
+    const int inner = box_width - 3;
+    int rows = 0;
+    for (int w : widths)
+        rows += std::max(1, (w + inner - 1) / inner);
+    const int box_height = std::min(rows + 2, e->last_row);
     const int left = std::max(2, (e->info.screenwidth - box_width) / 2);
     const int top =
         e->info.screenheight - box_height > 3 ? (e->info.screenheight - box_height) / 2 : 2;
-    const int inner = box_width - 3;
     const Frame& f = p.look.frame;
     p.colours(Colour::yellow, Colour::red);
     p.con.go_to(left, top);

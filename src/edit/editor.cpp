@@ -401,9 +401,11 @@ sel_box edi_get_selection(const edi* e) {
 }
 
 void edi_clear_selection(edi* e) {
+    // Only a selection that was shown needs a full redraw to vanish; typing and moving without
+    // one keep the fast path.
+    if (e->anchor_line >= 0) e->cache_scroll = -1;
     e->anchor_line = -1;
     e->anchor_x = -1;
-    e->cache_scroll = -1;
 }
 
 void edi_clear_cnp(edi* e) {

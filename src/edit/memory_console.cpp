@@ -16,7 +16,7 @@ void MemoryConsole::go_to(int column, int row) {
 }
 
 void MemoryConsole::clear_to_eol() {
-    for (int c = column_; c < columns; ++c)
+    for (int c = column_; c < columns; ++c, ++writes_)
         cells_[row_ * columns + c] = {' ', fg_, bg_};
 }
 
