@@ -6,6 +6,8 @@
 
 #include <allegro.h>
 
+#include <array>
+#include <atomic>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -37,6 +39,34 @@ constexpr int tab_without_char = 0x4000;
 constexpr int shift_mark = 0x10000;
 constexpr int ctrl_mark = 0x20000;
 
+// The modifier keys held when each key was pressed, recorded by the keyboard's own thread: by
+// the time the key is read from the queue, a quick Shift+Down has long let go of Shift.
+constexpr unsigned pressed_ring_size = 256;
+struct Pressed {
+    int key;
+    int shifts;
+};
+std::array<Pressed, pressed_ring_size> pressed_ring;
+std::atomic<unsigned> pressed_head{0};
+unsigned pressed_tail = 0;
+
+int record_pressed(int key) {
+    const unsigned head = pressed_head.load(std::memory_order_relaxed);
+    pressed_ring[head % pressed_ring_size] = {key, key_shifts};
+    pressed_head.store(head + 1, std::memory_order_release);
+    return key;
+}
+
+// The modifiers held when `key` was pressed; the current ones when it was not recorded.
+int shifts_when_pressed(int key) {
+    const unsigned head = pressed_head.load(std::memory_order_acquire);
+    while (pressed_tail != head) {
+        const Pressed p = pressed_ring[pressed_tail++ % pressed_ring_size];
+        if (p.key == key) return p.shifts;
+    }
+    return key_shifts;
+}
+
 FONT* load_console_font() {
     if (FONT* f = load_font(font_file, nullptr, nullptr)) return f;
     return read_grx_font(open_zipfile1(font_entry));
@@ -48,6 +78,8 @@ void WindowConsole::init(bool) {
     if (open_) return;
     if (allegro_init() != 0) std::exit(1);
     install_keyboard();
+    pressed_tail = pressed_head.load();
+    keyboard_callback = record_pressed;
     font_ = load_console_font();
     if (!font_) std::exit(1);
     cell_height_ = text_height(font_);
@@ -67,6 +99,7 @@ void WindowConsole::init(bool) {
 
 void WindowConsole::exit() {
     if (!open_) return;
+    keyboard_callback = nullptr;
     destroy_bitmap(canvas_);
     canvas_ = nullptr;
     destroy_font(font_);
@@ -143,7 +176,7 @@ int WindowConsole::get_key() {
         usleep(wait_microseconds);
     }
     const int key = readkey();
-    return translate(key, key_shifts);
+    return translate(key, shifts_when_pressed(key));
 }
 
 } // namespace kaxo::linux_program

@@ -71,6 +71,9 @@ grep -q 'SyntaxError' stdout || fail "the mistake did not fail the run"
 # Mend: the mistake's line becomes one that tells whether a global of an earlier run is left.
 editor_window
 keys space ctrl+d
+# A selection made with Shift and deleted whole: without Shift this leaves "xx" behind.
+xdotool type --delay 60 'xxx'
+keys shift+Home BackSpace
 xdotool type --delay 60 'Println("left over: " + typeof leftover); leftover = 1;'
 rounds=4
 for round in $(seq $rounds); do
