@@ -8,6 +8,10 @@ namespace {
 
 constexpr int ctrl = 0x20000;
 constexpr int shift = 0x10000;
+constexpr int scan_f1 = 0x2F00;
+constexpr int scan_f12 = 0x3A00;
+constexpr int tab_with_char = 0x4009;
+constexpr int tab_without_char = 0x4000;
 
 constexpr KeyBinding keys[] = {
     {13, Command::newline},
@@ -51,6 +55,16 @@ constexpr KeyBinding keys[] = {
 };
 
 } // namespace
+
+int linux_key_code(int scancode, int character, bool shift_held, bool ctrl_held) {
+    const int k = (scancode & 0xFF) << 8 | (character & 0xFF);
+    // Function keys and Tab carry Shift; Ctrl is not looked at for them.
+    if ((k >= scan_f1 && k <= scan_f12 && (k & 0xFF) == 0) || k == tab_with_char ||
+        k == tab_without_char)
+        return shift_held ? k + shift : k;
+    if (ctrl_held) return scancode == character ? ctrl + character : k + ctrl;
+    return (k & 0xFF) != 0 ? k & 0xFF : k;
+}
 
 const Look linux_look = {
     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},

@@ -4,27 +4,6 @@
 
 namespace kaxo::edit {
 
-void MemoryConsole::put_char(int c) {
-    cells_[row_ * columns + column_] = {static_cast<std::uint8_t>(c), fg_, bg_};
-    ++writes_;
-    if (column_ < columns - 1) ++column_;
-}
-
-void MemoryConsole::go_to(int column, int row) {
-    column_ = column >= 1 && column <= columns ? column - 1 : columns - 1;
-    row_ = row >= 1 && row <= rows ? row - 1 : rows - 1;
-}
-
-void MemoryConsole::clear_to_eol() {
-    for (int c = column_; c < columns; ++c, ++writes_)
-        cells_[row_ * columns + c] = {' ', fg_, bg_};
-}
-
-void MemoryConsole::clear() {
-    for (Cell& cell : cells_)
-        cell = {' ', fg_, bg_};
-}
-
 namespace {
 
 // Screens kept for `was_shown`.

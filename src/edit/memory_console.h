@@ -2,6 +2,7 @@
 // with keys taken from a queue. Tests drive the editor through it and read the cells back.
 #pragma once
 
+#include "edit/cell_grid.h"
 #include "edit/console.h"
 
 #include <cstdint>
@@ -13,8 +14,8 @@ namespace kaxo::edit {
 
 class MemoryConsole final : public Console {
   public:
-    static constexpr int columns = 80;
-    static constexpr int rows = 25;
+    static constexpr int columns = CellGrid::columns;
+    static constexpr int rows = CellGrid::rows;
     // The key that an empty queue gives: Escape, which closes every dialog.
     static constexpr int key_when_empty = 27;
     // Reads from an empty queue after which the console gives up, so that a test whose keys
@@ -22,21 +23,22 @@ class MemoryConsole final : public Console {
     static constexpr int empty_reads_allowed = 1000;
 
     struct Cell {
-        std::uint8_t ch = ' ';
-        std::uint8_t fg = 0;
-        std::uint8_t bg = 0;
+        int ch, fg, bg;
     };
 
     void init(bool) override { open_ = true; }
     void exit() override { open_ = false; }
-    void set_background(int colour) override { bg_ = static_cast<std::uint8_t>(colour); }
-    void set_foreground(int colour) override { fg_ = static_cast<std::uint8_t>(colour); }
-    void put_char(int c) override;
-    void go_to(int column, int row) override;
-    int column() const override { return column_ + 1; }
-    int row() const override { return row_ + 1; }
-    void clear_to_eol() override;
-    void clear() override;
+    void set_background(int colour) override { grid_.set_background(colour); }
+    void set_foreground(int colour) override { grid_.set_foreground(colour); }
+    void put_char(int c) override {
+        grid_.put_char(c);
+        ++writes_;
+    }
+    void go_to(int column, int row) override { grid_.go_to(column, row); }
+    int column() const override { return grid_.column(); }
+    int row() const override { return grid_.row(); }
+    void clear_to_eol() override { writes_ += grid_.clear_to_eol(); }
+    void clear() override { grid_.clear(); }
     con_info get_info() const override { return {1, 1, columns, rows, rows, columns}; }
     int get_key() override;
     int shift_state() const override { return shift_; }
@@ -46,7 +48,10 @@ class MemoryConsole final : public Console {
     void push_key(int code, bool shift = false) { keys_.push_back({code, shift}); }
     bool is_open() const { return open_; }
     // 1-based, like the interface.
-    const Cell& cell(int column, int row) const { return cells_[(row - 1) * columns + column - 1]; }
+    Cell cell(int column, int row) const {
+        const std::uint16_t c = grid_.at(column, row);
+        return {CellGrid::character(c), CellGrid::foreground(c), CellGrid::background(c)};
+    }
     // The characters of one row, trailing blanks included.
     std::string text(int row) const;
     // Cells written since the counter was last reset.
@@ -64,10 +69,8 @@ class MemoryConsole final : public Console {
         int code;
         bool shift;
     };
-    std::vector<Cell> cells_ = std::vector<Cell>(columns * rows);
+    CellGrid grid_;
     std::deque<Key> keys_;
-    std::uint8_t fg_ = 0, bg_ = 0;
-    int column_ = 0, row_ = 0;
     int shift_ = 0;
     bool open_ = false;
     long writes_ = 0;

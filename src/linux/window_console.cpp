@@ -2,6 +2,7 @@
 
 #include "core/streams.h"
 #include "core/zip_names.h"
+#include "edit/keys.h"
 #include "linux/grx_font.h"
 
 #include <allegro.h>
@@ -31,13 +32,6 @@ constexpr Rgb palette_rgb[15] = {
     {170, 85, 0},   {85, 85, 255},   {255, 85, 255}, {255, 85, 85},   {85, 255, 255},
 };
 constexpr Rgb cursor_rgb = {15, 255, 15};
-
-constexpr int scan_f1 = 0x2F00;
-constexpr int scan_f12 = 0x3A00;
-constexpr int tab_with_char = 0x4009;
-constexpr int tab_without_char = 0x4000;
-constexpr int shift_mark = 0x10000;
-constexpr int ctrl_mark = 0x20000;
 
 // The modifier keys held when each key was pressed, recorded by the keyboard's own thread: by
 // the time the key is read from the queue, a quick Shift+Down has long let go of Shift.
@@ -108,64 +102,27 @@ void WindowConsole::exit() {
     open_ = false;
 }
 
-std::uint16_t WindowConsole::blank() const {
-    return static_cast<std::uint16_t>(' ' | (background_ & 0xF) << 8 | (foreground_ & 0xF) << 12);
-}
-
-void WindowConsole::put_char(int c) {
-    cells_[row_ * columns + column_] = static_cast<std::uint16_t>(
-        (c & 0xFF) | (background_ & 0xF) << 8 | (foreground_ & 0xF) << 12);
-    if (column_ < columns - 1) ++column_;
-}
-
-void WindowConsole::go_to(int column, int row) {
-    column_ = column >= 1 && column <= columns ? column - 1 : columns - 1;
-    row_ = row >= 1 && row <= rows ? row - 1 : rows - 1;
-}
-
-void WindowConsole::clear_to_eol() {
-    for (std::uint32_t c = column_; c < columns; ++c)
-        cells_[row_ * columns + c] = blank();
-}
-
-void WindowConsole::clear() {
-    cells_.fill(blank());
-}
-
 void WindowConsole::paint() {
     clear_to_color(canvas_, palette_[0]);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const std::uint16_t cell = cells_[r * columns + c];
+            const std::uint16_t cell = grid_.at(c + 1, r + 1);
             const int x = c * cell_width_, y = r * cell_height_;
             rectfill(canvas_, x, y, x + cell_width_ - 1, y + cell_height_ - 1,
-                     palette_[(cell >> 8) & 0xF]);
-            const int ch = cell & 0xFF;
+                     palette_[edit::CellGrid::background(cell)]);
+            const int ch = edit::CellGrid::character(cell);
             if (ch == 0) continue;
             char text[8] = {};
             usetc(text, ch);
-            textout_ex(canvas_, font_, text, x, y, palette_[(cell >> 12) & 0xF], -1);
+            textout_ex(canvas_, font_, text, x, y, palette_[edit::CellGrid::foreground(cell)], -1);
         }
     }
-    const int x = static_cast<int>(column_) * cell_width_;
-    const int b = (static_cast<int>(row_) + 1) * cell_height_ - 1;
+    const int x = (grid_.column() - 1) * cell_width_;
+    const int b = grid_.row() * cell_height_ - 1;
     hline(canvas_, x, b, x + cell_width_, cursor_colour_);
     vline(canvas_, x, b, b - 2, cursor_colour_);
     vline(canvas_, x + cell_width_, b, b - 2, cursor_colour_);
     blit(canvas_, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-}
-
-int WindowConsole::translate(int key, int shifts) {
-    const bool shift = shifts & KB_SHIFT_FLAG;
-    const bool ctrl = shifts & KB_CTRL_FLAG;
-    shift_ = shift ? edit::shift_bits : 0;
-    const int scan = key >> 8 & 0xFF;
-    const int ch = key & 0xFF;
-    const int k = scan << 8 | ch;
-    if ((k >= scan_f1 && k <= scan_f12 && ch == 0) || k == tab_with_char || k == tab_without_char)
-        return shift ? k + shift_mark : k;
-    if (ctrl) return scan == ch ? ctrl_mark + ch : k + ctrl_mark;
-    return ch != 0 ? ch : k;
 }
 
 int WindowConsole::get_key() {
@@ -176,7 +133,10 @@ int WindowConsole::get_key() {
         usleep(wait_microseconds);
     }
     const int key = readkey();
-    return translate(key, shifts_when_pressed(key));
+    const int shifts = shifts_when_pressed(key);
+    shift_ = shifts & KB_SHIFT_FLAG ? edit::shift_bits : 0;
+    return edit::linux_key_code(key >> 8, key & 0xFF, shifts & KB_SHIFT_FLAG,
+                                shifts & KB_CTRL_FLAG);
 }
 
 } // namespace kaxo::linux_program

@@ -2,6 +2,7 @@
 // font into a window each time a key is read.
 #pragma once
 
+#include "edit/cell_grid.h"
 #include "edit/console.h"
 
 #include <array>
@@ -14,32 +15,31 @@ namespace kaxo::linux_program {
 
 class WindowConsole final : public edit::Console {
   public:
-    static constexpr int columns = 80;
-    static constexpr int rows = 25;
+    static constexpr int columns = edit::CellGrid::columns;
+    static constexpr int rows = edit::CellGrid::rows;
 
     // Closing is left to the editor: at exit the media library may already be shut down.
     ~WindowConsole() override = default;
     void init(bool lines50) override;
     void exit() override;
-    void set_background(int colour) override { background_ = static_cast<std::uint16_t>(colour); }
-    void set_foreground(int colour) override { foreground_ = static_cast<std::uint16_t>(colour); }
-    void put_char(int c) override;
-    void go_to(int column, int row) override;
-    int column() const override { return static_cast<int>(column_) + 1; }
-    int row() const override { return static_cast<int>(row_) + 1; }
-    void clear_to_eol() override;
-    void clear() override;
+    void set_background(int colour) override { grid_.set_background(colour); }
+    void set_foreground(int colour) override { grid_.set_foreground(colour); }
+    void put_char(int c) override { grid_.put_char(c); }
+    void go_to(int column, int row) override { grid_.go_to(column, row); }
+    int column() const override { return grid_.column(); }
+    int row() const override { return grid_.row(); }
+    void clear_to_eol() override { grid_.clear_to_eol(); }
+    void clear() override { grid_.clear(); }
     con_info get_info() const override { return {1, 1, columns, rows, rows, columns}; }
     int get_key() override;
     int shift_state() const override { return shift_; }
     void set_cursor_shape(int) override {}
 
   private:
-    std::uint16_t blank() const;
     void paint();
-    int translate(int key, int shifts);
 
-    std::array<std::uint16_t, columns * rows> cells_{};
+    // Survives closing and opening again.
+    edit::CellGrid grid_;
     std::array<int, 16> palette_{};
     int cursor_colour_ = 0;
     FONT* font_ = nullptr;
@@ -47,10 +47,6 @@ class WindowConsole final : public edit::Console {
     BITMAP* canvas_ = nullptr;
     int cell_width_ = 0;
     int cell_height_ = 0;
-    std::uint16_t foreground_ = 0;
-    std::uint16_t background_ = 0;
-    std::uint32_t column_ = 0;
-    std::uint32_t row_ = 0;
     int shift_ = 0;
     bool open_ = false;
 };
