@@ -63,6 +63,9 @@ TEST(File, LoadAndSaveKeepTheBytes) {
         Editor ed(bytes);
         EXPECT_TRUE(consistent(ed.get()));
         EXPECT_EQ(ed->changed, 0);
+        // Every one of them shows, also with the cursor at the end of its longest line.
+        ed.keys({key_end, key_ctrl_end, key_pgup, key_end});
+        EXPECT_TRUE(consistent(ed.get()));
         EXPECT_EQ(edi_save(ed.get(), ed.name.c_str()), nullptr);
         EXPECT_EQ(read_bytes(ed.name), bytes);
     }
@@ -80,6 +83,12 @@ TEST(File, ReadErrorIsReported) {
     ASSERT_NE(error, nullptr);
     EXPECT_STREQ(error, std::strerror(EISDIR));
     lin_freeedi(e);
+}
+
+TEST(File, AnUnreadableScriptEndsTheEditor) {
+    Editor ed;
+    EXPECT_EQ(edi_edit(ed.term, ed.dir.path().c_str(), false, nullptr), answer_unloadable);
+    EXPECT_FALSE(ed.console.is_open());
 }
 
 TEST(File, SaveKeepsPermissionsAndFollowsLinks) {
