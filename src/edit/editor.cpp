@@ -233,7 +233,6 @@ void find(edi* e, LoopState& state, bool ask) {
 void goto_line(edi* e) {
     std::string text;
     if (!dlg_askstring(e, text, "1234567890", "<Enter Line number, ENTER or ESC>")) return;
-    errno = 0;
     const long n = std::strtol(text.c_str(), nullptr, 10);
     textline* l = n >= 1 && n <= INT32_MAX ? lin_getline(e, static_cast<int>(n - 1)) : nullptr;
     if (!l) {
@@ -267,17 +266,53 @@ int quit(edi* e) {
     return 0;
 }
 
-// The text-changing commands other than deleting the selection drop the selection first, so
-// that no anchor can point past the text they change.
-int carry_out(edi* e, LoopState& state, Command command, bool shift) {
+using Step = void (*)(edi*);
+
+// The movement commands' steps; null for every other command.
+Step movement(Command command) {
     switch (command) {
-    case Command::none: break;
-    case Command::newline:
+    case Command::left: return edi_cursor_left;
+    case Command::right: return edi_cursor_right;
+    case Command::up: return edi_cursor_up;
+    case Command::down: return [](edi* e) { edi_cursor_down(e); };
+    case Command::home: return [](edi* e) { e->x = 0; };
+    case Command::end: return [](edi* e) { e->x = cursor_length(e); };
+    case Command::page_up: return page_up;
+    case Command::page_down: return page_down;
+    case Command::word_left: return word_left;
+    case Command::word_right: return word_right;
+    case Command::text_start: return text_start;
+    case Command::text_end: return text_end;
+    default: return nullptr;
+    }
+}
+
+// The commands that change the text other than by deleting the selection. They drop the
+// selection first, so that no anchor can point past the text they change.
+Step edit(Command command) {
+    switch (command) {
+    case Command::newline: return [](edi* e) { edi_newline(e, true); };
+    case Command::tab: return tab;
+    case Command::untab: return untab;
+    case Command::delete_word_left: return delete_word_left;
+    case Command::delete_word_right: return delete_word_right;
+    case Command::delete_line: return delete_line;
+    default: return nullptr;
+    }
+}
+
+int carry_out(edi* e, LoopState& state, Command command, bool shift) {
+    if (const Step step = movement(command)) {
+        anchor(e, shift);
+        step(e);
+        return 0;
+    }
+    if (const Step step = edit(command)) {
         edi_clear_selection(e);
-        edi_newline(e, true);
-        break;
-    case Command::tab: edi_clear_selection(e), tab(e); break;
-    case Command::untab: edi_clear_selection(e), untab(e); break;
+        step(e);
+        return 0;
+    }
+    switch (command) {
     case Command::backspace:
         if (edi_has_selection(e))
             edi_delete_selection(e);
@@ -290,20 +325,6 @@ int carry_out(edi* e, LoopState& state, Command command, bool shift) {
         else
             edi_del_right(e);
         break;
-    case Command::delete_word_left: edi_clear_selection(e), delete_word_left(e); break;
-    case Command::delete_word_right: edi_clear_selection(e), delete_word_right(e); break;
-    case Command::left: anchor(e, shift), edi_cursor_left(e); break;
-    case Command::right: anchor(e, shift), edi_cursor_right(e); break;
-    case Command::up: anchor(e, shift), edi_cursor_up(e); break;
-    case Command::down: anchor(e, shift), edi_cursor_down(e); break;
-    case Command::home: anchor(e, shift), e->x = 0; break;
-    case Command::end: anchor(e, shift), e->x = cursor_length(e); break;
-    case Command::page_up: anchor(e, shift), page_up(e); break;
-    case Command::page_down: anchor(e, shift), page_down(e); break;
-    case Command::word_left: anchor(e, shift), word_left(e); break;
-    case Command::word_right: anchor(e, shift), word_right(e); break;
-    case Command::text_start: anchor(e, shift), text_start(e); break;
-    case Command::text_end: anchor(e, shift), text_end(e); break;
     case Command::copy:
         if (edi_has_selection(e)) edi_copy_selection(e);
         break;
@@ -314,7 +335,6 @@ int carry_out(edi* e, LoopState& state, Command command, bool shift) {
         }
         break;
     case Command::paste: paste(e); break;
-    case Command::delete_line: edi_clear_selection(e), delete_line(e); break;
     case Command::find: find(e, state, true); break;
     case Command::find_again: find(e, state, false); break;
     case Command::goto_line: goto_line(e); break;
@@ -324,6 +344,7 @@ int carry_out(edi* e, LoopState& state, Command command, bool shift) {
         break;
     }
     case Command::word_help: {
+        // The word's heading does not move the place where F1 opens the help.
         const std::string name = help_file();
         const std::string word = word_at_cursor(e);
         int position = state.help_position;
@@ -346,6 +367,7 @@ int carry_out(edi* e, LoopState& state, Command command, bool shift) {
             e->message = "Logfile disabled.";
         break;
     case Command::quit: return quit(e);
+    default: break;
     }
     return 0;
 }

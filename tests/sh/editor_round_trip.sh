@@ -60,6 +60,12 @@ editor_window
 unzip -p JSBOOT.ZIP jsboot/template.txt >template.txt
 cmp -s new.js template.txt || fail "new.js is not the template"
 
+# The window shows the cells in the console's colours: the status row light grey, the text
+# black, the function-key labels light green.
+import -window root -crop 640x400+0+0 shot.png
+colours=$(convert shot.png -format '%[pixel:p{600,8}] %[pixel:p{600,300}] %[pixel:p{20,392}]' info:)
+[ "$colours" = "srgb(170,170,170) srgb(0,0,0) srgb(85,255,85)" ] || fail "window colours: $colours"
+
 keys space # "New file: Template loaded!"
 keys ctrl+Home
 xdotool type --delay 60 'oops('
