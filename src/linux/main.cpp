@@ -6,9 +6,11 @@
 #include "core/run.h"
 #include "core/startup.h"
 #include "curl.dxelib/curl_module.h"
+#include "edit/editor.h"
 #include "linux/linux_funcs.h"
 #include "linux/network.h"
 #include "linux/screen.h"
+#include "linux/window_console.h"
 #include "media/image_codecs.h"
 #include "media/media.h"
 #include "net/net.h"
@@ -74,6 +76,18 @@ constexpr const char* boot_scripts[] = {
     "JSBOOT/socket.js",
 };
 
+linux_program::WindowConsole console;
+const edit::Terminal terminal{console, edit::linux_look, edit::linux_keys, edit::linux_viewer_keys};
+
+int edit_script(const char* script, bool lines50, const char* last_error) {
+    return edit::edi_edit(terminal, script, lines50, last_error);
+}
+
+// The editor comes back after every run, so its window opens again at once.
+void reopen_console() {
+    console.init(Kaxo.lines50);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,5 +105,7 @@ int main(int argc, char** argv) {
     platform.service = socket_tick;
     platform.remap_ctrl_enter = true;
     platform.echo_messages = true;
+    platform.edit = edit_script;
+    platform.before_editor = reopen_console;
     run_program(platform);
 }
