@@ -5,6 +5,7 @@
 #include "core/kaxo.h"
 #include "core/run.h"
 #include "core/startup.h"
+#include "gl_module.h"
 #include "linux/linux_funcs.h"
 #include "linux/screen.h"
 
@@ -15,6 +16,11 @@ using namespace kaxo;
 constexpr ModuleInit modules[] = {
     linux_program::init_funcs, init_file, init_zip, init_intarray, init_bytearray, init_inifile,
 };
+
+// Started just before `Setup()`, in this order.
+constexpr ModuleInit late_modules[] = {init_gl};
+
+constexpr Routine shutdown_routines[] = {shutdown_gl};
 
 constexpr const char* boot_scripts[] = {
     "JSBOOT/func.js",
@@ -30,6 +36,8 @@ int main(int argc, char** argv) {
     Platform platform{};
     platform.version = linux_program::version;
     platform.modules = modules;
+    platform.late_modules = late_modules;
+    platform.shutdown = shutdown_routines;
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = linux_program::graphics_driver;
     platform.present = linux_program::present;

@@ -1,0 +1,25 @@
+// The GL window and its context, over the window library; and the shape library's one-time
+// start. Only the window functions of the script API reach these.
+#pragma once
+
+namespace kaxo::gl {
+
+// The window is always this size, whatever the screen's.
+inline constexpr int window_width = 640;
+inline constexpr int window_height = 480;
+
+// Opens a further window, makes its context current and starts the extension loader on it;
+// the failure message when a step fails (the window stays open when only the loader failed).
+const char* open_window();
+
+// Closes every window and the window library; harmless when nothing is open.
+void close_windows();
+
+// Shows the frame drawn so far, when a window is open.
+void swap_buffers();
+
+// Whether the shape library can draw; it is started on the first call, once per process.
+// False (and no shape drawn) when it cannot start, which must not end the program.
+bool shapes_ready();
+
+} // namespace kaxo::gl
