@@ -1,15 +1,14 @@
 #include "gl_bitmap.h"
 
-#include <allegro.h>
+#include "media/bitmap.h"
 
-// Made by the media module; the pixels stay the caller's.
-extern "C" void Bitmap_fromRGBA(js_State* J, const std::uint8_t* rgba, int width, int height);
+#include <allegro.h>
 
 namespace kaxo::gl {
 
 namespace {
 
-constexpr const char* bitmap_tag = "Bitmap";
+using media::bitmap_tag;
 constexpr int bytes_per_pixel = 4;
 constexpr int red_shift = 16;
 constexpr int green_shift = 8;

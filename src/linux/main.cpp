@@ -8,19 +8,47 @@
 #include "gl_module.h"
 #include "linux/linux_funcs.h"
 #include "linux/screen.h"
+#include "media/image_codecs.h"
+#include "media/media.h"
+#include "png_module.h"
+#include "qoi.h"
+#include "qoi_module.h"
+#include "webp.h"
 
 namespace {
 
 using namespace kaxo;
 
 constexpr ModuleInit modules[] = {
-    linux_program::init_funcs, init_file, init_zip, init_intarray, init_bytearray, init_inifile,
+    media::init_sound, media::init_midi,  linux_program::init_funcs,
+    media::init_gfx,   media::init_color, media::init_bitmap,
+    media::init_font,  init_file,         media::init_joystick,
+    init_zip,          init_intarray,     init_bytearray,
+    media::init_flic,  init_inifile,
 };
 
-// Started just before `Setup()`, in this order.
-constexpr ModuleInit late_modules[] = {init_gl};
+// Started just before `Setup()`: the image types, then the image modules.
+constexpr ModuleInit late_modules[] = {
+    media::register_jpeg_type,
+    media::register_png_type,
+    png::init_png,
+    qoi::init_qoi,
+    webp::init_webp,
+    init_gl,
+};
 
-constexpr Routine shutdown_routines[] = {shutdown_gl};
+constexpr Routine shutdown[] = {
+    shutdown_gl,           media::shutdown_flic,     media::shutdown_midi,
+    media::shutdown_sound, media::shutdown_joystick,
+};
+
+// The image formats that the media layer reaches through the modules.
+constexpr const char* qoi_types[] = {"qoi"};
+constexpr const char* webp_types[] = {"wep", "web", "webp"};
+constexpr media::ImageCodec image_codecs[] = {
+    {qoi_types, qoi::load_pf, qoi::save_bitmap},
+    {webp_types, webp::load_pf, webp::save_bitmap},
+};
 
 constexpr const char* boot_scripts[] = {
     "JSBOOT/func.js",
@@ -33,11 +61,13 @@ constexpr const char* boot_scripts[] = {
 
 int main(int argc, char** argv) {
     configure(argc, argv, {linux_program::version, "utnxlrsfahw:b:j:", &Kaxo.fullscreen});
+    media::set_image_codecs(image_codecs);
     Platform platform{};
     platform.version = linux_program::version;
     platform.modules = modules;
     platform.late_modules = late_modules;
-    platform.shutdown = shutdown_routines;
+    platform.shutdown = shutdown;
+    platform.screen_ready = media::screen_ready;
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = linux_program::graphics_driver;
     platform.present = linux_program::present;
