@@ -112,6 +112,65 @@ function Shape() {
     CheckEqual(Pixel(320, 240), GREEN, "the sphere draws");
 }
 
+// The pixel of a Bitmap as the GL reads it back.
+function BitmapPixel(bitmap, x, y) {
+    return bitmap.GetPixel(x, y) | 0;
+}
+
+function Texture() {
+    // Top row red, green; bottom row blue, white.
+    var WHITE = Rgba(255, 255, 255, 255);
+    var image = new Bitmap([RED, GREEN, BLUE, WHITE], 2, 2);
+    var names = glGenTextures(1);
+    CheckEqual(names.length, 1, "one texture name");
+    glBindTexture(GL.TEXTURE_2D, names[0]);
+    Check(glIsTexture(names[0]), "the name is a texture once bound");
+    glTexParameter(GL.TEXTURE_2D, GL.TEXTURE_MIN_FILTER, GL.NEAREST);
+    glTexParameter(GL.TEXTURE_2D, GL.TEXTURE_MAG_FILTER, GL.NEAREST);
+    glTexImage2D(0, GL.RGBA, 0, image);
+    CheckEqual(glGetTexLevelParameter(GL.TEXTURE_2D, 0, GL.TEXTURE_WIDTH), [2], "texture width");
+    CheckEqual(glGetTexParameter(GL.TEXTURE_2D, GL.TEXTURE_MIN_FILTER)[0], GL.NEAREST);
+
+    Clear();
+    glEnable(GL.TEXTURE_2D);
+    glTexEnv(GL.TEXTURE_ENV, GL.TEXTURE_ENV_MODE, GL.REPLACE);
+    glBegin(GL.QUADS);
+    glTexCoord2(0, 0); glVertex2(0, 0);
+    glTexCoord2(1, 0); glVertex2(200, 0);
+    glTexCoord2(1, 1); glVertex2(200, 200);
+    glTexCoord2([0, 1]); glVertex2(0, 200);
+    glEnd();
+    glDisable(GL.TEXTURE_2D);
+    // The bitmap's top row is the texture's t = 0 row: the bottom of the quad.
+    CheckEqual(Pixel(50, 50), RED, "lower left");
+    CheckEqual(Pixel(150, 50), GREEN, "lower right");
+    CheckEqual(Pixel(50, 150), BLUE, "upper left");
+    CheckEqual(Pixel(150, 150), WHITE, "upper right");
+    CheckEqual(Pixel(50, 50), Color(255, 0, 0) | 0, "packed like Color");
+
+    var back = glGetTexImage(GL.TEXTURE_2D, 0);
+    CheckEqual([back.width, back.height], [2, 2], "the texture's size");
+    CheckEqual([BitmapPixel(back, 0, 0), BitmapPixel(back, 1, 0), BitmapPixel(back, 0, 1),
+                BitmapPixel(back, 1, 1)], [RED, GREEN, BLUE, WHITE], "read back unflipped");
+    glDeleteTextures(names[0]);
+    Check(!glIsTexture(names[0]), "deleted");
+
+    // A column becomes a 1D texture, read from the top.
+    var column = new Bitmap([RED, GREEN, BLUE, WHITE, RED, GREEN, BLUE, WHITE], 1, 8);
+    CheckThrows(function () { glTexImage1D(0, GL.RGBA, 0, image); },
+                "one dimension of the bitmap must be 1");
+    glTexImage1D(0, GL.RGBA, 0, column);
+    var row = glGetTexImage(GL.TEXTURE_1D, 0);
+    CheckEqual([row.width, row.height], [8, 1], "the 1D texture");
+    CheckEqual(BitmapPixel(row, 2, 0), BLUE, "third texel");
+
+    // The bitmap's top row is drawn at the raster position, rows going up.
+    Clear();
+    glRasterPos2(300, 300);
+    glDrawPixels(image);
+    CheckEqual(glReadPixels(300, 300, 2, 2), [RED, GREEN, BLUE, WHITE], "drawn pixels");
+}
+
 function Setup() {
     glInit();
     Flat();
@@ -119,6 +178,7 @@ function Setup() {
     DepthTest();
     DisplayList();
     Shape();
+    Texture();
     CheckEqual(glGetError(), GL.NO_ERROR, "no GL error on the way");
     glFlush();
     Pass();
