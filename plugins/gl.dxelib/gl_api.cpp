@@ -117,7 +117,7 @@ template <class T> void give(Call& call, T value) {
 enum class Kind { int32, uint32, uint16, number, boolean, divisions };
 
 // Slices, stacks, sides and rings beyond this make the shape library's indices wrap.
-constexpr std::int32_t max_shape_divisions = 255;
+constexpr std::int32_t max_shape_divisions = 128;
 
 template <Kind K> auto convert(const Call& call, int i) {
     if constexpr (K == Kind::int32) return call.int32(i);
@@ -158,6 +158,22 @@ template <auto F, Kind... K> void forward(Call& call) {
 template <auto F, Kind... K> void shape(Call& call) {
     const auto args = arguments<F, K...>(call);
     if (gl::shapes_ready()) std::apply(F, args);
+}
+
+// The GL makes an object for every name of a list range and visits every name when deleting
+// one, so an absurd range would hold the program for minutes; no script needs this many.
+constexpr GLsizei max_list_range = 1 << 16;
+
+void gen_lists(Call& call) {
+    const GLsizei range = static_cast<GLsizei>(call.uint32(1));
+    if (range > max_list_range || range < 0) throw std::bad_alloc();
+    call.result(glGenLists(range));
+}
+
+void delete_lists(Call& call) {
+    const GLuint list = call.uint32(1);
+    const GLsizei range = static_cast<GLsizei>(call.uint32(2));
+    glDeleteLists(list, range < 0 || range > max_list_range ? max_list_range : range);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -612,7 +628,7 @@ constexpr script::Function functions[] = {
     {"glBindTexture", 2, bind<forward<glBindTexture, u32, u32>>},
     {"glBlendFunc", 2, bind<forward<glBlendFunc, u32, u32>>},
     {"glColorMaterial", 2, bind<forward<glColorMaterial, u32, u32>>},
-    {"glDeleteLists", 2, bind<forward<glDeleteLists, u32, u32>>},
+    {"glDeleteLists", 2, bind<delete_lists>},
     {"glDepthRange", 2, bind<forward<glDepthRange, num, num>>},
     {"glHint", 2, bind<forward<glHint, u32, u32>>},
     {"glLineStipple", 2, bind<forward<glLineStipple, i32, u16>>},
@@ -649,7 +665,7 @@ constexpr script::Function functions[] = {
     // Scalars with a result.
     {"glGetError", 0, bind<forward<glGetError>>},
     {"glRenderMode", 1, bind<forward<glRenderMode, u32>>},
-    {"glGenLists", 1, bind<forward<glGenLists, u32>>},
+    {"glGenLists", 1, bind<gen_lists>},
     {"glIsEnabled", 1, bind<forward<glIsEnabled, i32>>},
     {"glIsList", 1, bind<forward<glIsList, u32>>},
     {"glIsTexture", 1, bind<forward<glIsTexture, i32>>},
