@@ -83,11 +83,15 @@ std::uint64_t transfer_bytes(bool direction, const gl::ImageShape& shape, std::u
 // ---------------------------------------------------------------------------------------------
 // Results
 
-template <class T> void push_values(js_State* J, std::span<const T> values) {
+// The GL's booleans and bytes share one C type, so the caller says which these are.
+enum class Values { numbers, booleans };
+
+template <class T>
+void push_values(js_State* J, std::span<const T> values, Values kind = Values::numbers) {
     script::guard(J, [&] {
         js_newarray(J);
         for (std::size_t i = 0; i < values.size(); ++i) {
-            if constexpr (std::is_same_v<T, GLboolean>) {
+            if (kind == Values::booleans) {
                 js_pushboolean(J, values[i] != 0);
             } else {
                 js_pushnumber(J, static_cast<double>(values[i]));
@@ -353,7 +357,8 @@ std::uint64_t values_written(GLenum name) {
 }
 
 // `glGetIntegerv` and its kin: always 16 values, however many the GL writes.
-template <class T, void (*F)(GLenum, T*)> void state_query(Call& call) {
+template <class T, void (*F)(GLenum, T*), Values kind = Values::numbers>
+void state_query(Call& call) {
     const GLenum name = call.int32(1);
     std::array<T, query_capacity> fixed{};
     std::vector<T> counted;
@@ -363,7 +368,7 @@ template <class T, void (*F)(GLenum, T*)> void state_query(Call& call) {
         buffer = counted.data();
     }
     F(name, buffer);
-    push_values<T>(call.state(), std::span<const T>(buffer, query_capacity));
+    push_values<T>(call.state(), std::span<const T>(buffer, query_capacity), kind);
     call.result_pushed();
 }
 
@@ -710,7 +715,7 @@ constexpr script::Function functions[] = {
     {"glGetInteger", 2, bind<state_query<GLint, glGetIntegerv>>},
     {"glGetFloat", 2, bind<state_query<GLfloat, glGetFloatv>>},
     {"glGetDouble", 2, bind<state_query<GLdouble, glGetDoublev>>},
-    {"glGetBoolean", 2, bind<state_query<GLboolean, glGetBooleanv>>},
+    {"glGetBoolean", 2, bind<state_query<GLboolean, glGetBooleanv, Values::booleans>>},
     {"glGetClipPlane", 2, bind<query<glGetClipPlane, 4, i32>>},
     {"glGetLight", 2, bind<query<glGetLightfv, 4, i32, u32>>},
     {"glGetMaterial", 2, bind<query<glGetMaterialfv, 4, i32, u32>>},
