@@ -38,6 +38,10 @@ void close_windows() {
     gl_window = nullptr;
 }
 
+bool window_open() {
+    return gl_window != nullptr;
+}
+
 void swap_buffers() {
     if (gl_window) glfwSwapBuffers(gl_window);
 }

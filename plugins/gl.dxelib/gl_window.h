@@ -18,8 +18,12 @@ void close_windows();
 // Shows the frame drawn so far, when a window is open.
 void swap_buffers();
 
-// Whether the shape library can draw; it is started on the first call, once per process.
-// False (and no shape drawn) when it cannot start, which must not end the program.
+bool window_open();
+
+// Whether the shape library can draw: only into an open window, since without one it would
+// have nothing to draw into and would load the GL driver itself. It is started on the first
+// such call, once per process; false (and no shape drawn) when it cannot start, which must not
+// end the program.
 bool shapes_ready();
 
 } // namespace kaxo::gl

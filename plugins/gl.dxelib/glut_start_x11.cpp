@@ -36,6 +36,7 @@ bool start_shapes() {
 } // namespace
 
 bool shapes_ready() {
+    if (!window_open()) return false;
     // Once per process: the library refuses a second start, and it outlives every run.
     static const bool ready = start_shapes();
     return ready;
