@@ -10,6 +10,7 @@
 
 #include "gl_bitmap.h"
 #include "gl_constants.h"
+#include "gl_query.h"
 #include "gl_window.h"
 #include "pixel_layout.h"
 #include "script/define.h"
@@ -36,21 +37,16 @@ namespace kaxo {
 
 namespace {
 
+using gl::max_buffer_bytes;
+using gl::push_values;
+using gl::query_capacity;
+using gl::state_query;
+using gl::Values;
+using gl::zeroed;
 using script::Call;
 
 // ---------------------------------------------------------------------------------------------
 // Buffers
-
-// Larger transfers are refused as "Out of memory" rather than attempted.
-constexpr std::uint64_t max_buffer_bytes = std::uint64_t{1} << 30;
-
-// The most values that a fixed-size query writes: a 4 x 4 matrix.
-constexpr int query_capacity = 16;
-
-template <class T> std::vector<T> zeroed(std::uint64_t count) {
-    if (count > max_buffer_bytes / sizeof(T)) throw std::bad_alloc();
-    return std::vector<T>(static_cast<std::size_t>(count));
-}
 
 std::uint64_t byte_count(std::optional<std::uint64_t> bytes) {
     if (!bytes || *bytes > max_buffer_bytes) throw std::bad_alloc();
@@ -82,24 +78,6 @@ std::uint64_t transfer_bytes(bool direction, const gl::ImageShape& shape, std::u
 
 // ---------------------------------------------------------------------------------------------
 // Results
-
-// The GL's booleans and bytes share one C type, so the caller says which these are.
-enum class Values { numbers, booleans };
-
-template <class T>
-void push_values(js_State* J, std::span<const T> values, Values kind = Values::numbers) {
-    script::guard(J, [&] {
-        js_newarray(J);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (kind == Values::booleans) {
-                js_pushboolean(J, values[i] != 0);
-            } else {
-                js_pushnumber(J, static_cast<double>(values[i]));
-            }
-            js_setindex(J, -2, static_cast<int>(i));
-        }
-    });
-}
 
 template <class T> void give(Call& call, T value) {
     if constexpr (std::is_same_v<T, GLboolean>) {
@@ -334,43 +312,6 @@ void delete_textures(Call& call) {
 
 // ---------------------------------------------------------------------------------------------
 // Family Q: queries into a cleared buffer
-
-// The state queries whose value count the GL decides, with the query that gives the count.
-struct CountedQuery {
-    GLenum name;
-    GLenum count;
-};
-constexpr CountedQuery counted_queries[] = {
-    {GL_COMPRESSED_TEXTURE_FORMATS, GL_NUM_COMPRESSED_TEXTURE_FORMATS},
-    {GL_PROGRAM_BINARY_FORMATS, GL_NUM_PROGRAM_BINARY_FORMATS},
-    {GL_SHADER_BINARY_FORMATS, GL_NUM_SHADER_BINARY_FORMATS},
-};
-
-std::uint64_t values_written(GLenum name) {
-    for (const CountedQuery& q : counted_queries) {
-        if (q.name != name) continue;
-        GLint count = 0;
-        glGetIntegerv(q.count, &count);
-        return count > 0 ? static_cast<std::uint64_t>(count) : 0;
-    }
-    return 0;
-}
-
-// `glGetIntegerv` and its kin: always 16 values, however many the GL writes.
-template <class T, void (*F)(GLenum, T*), Values kind = Values::numbers>
-void state_query(Call& call) {
-    const GLenum name = call.int32(1);
-    std::array<T, query_capacity> fixed{};
-    std::vector<T> counted;
-    T* buffer = fixed.data();
-    if (const std::uint64_t count = values_written(name); count > query_capacity) {
-        counted = zeroed<T>(count);
-        buffer = counted.data();
-    }
-    F(name, buffer);
-    push_values<T>(call.state(), std::span<const T>(buffer, query_capacity), kind);
-    call.result_pushed();
-}
 
 // A query of up to 16 values of which `Returned` are given back; the arguments before the
 // buffer are converted by their kinds.

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The "Kaxo GL" window as a user sees it: what glFlush shows, what glFinish leaves unshown, and
-# the turning cube of the example, captured from the display and judged by ImageMagick.
+# the turning cube of the example, captured from a display of its own (no other window may
+# cover it) and judged by ImageMagick.
 set -euo pipefail
 kaxo=$1 dist=$2
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 pid=
+xvfb=
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -17,6 +20,13 @@ if [ -n "${KAXO_TEST_PRELOAD:-}" ]; then
     export LD_PRELOAD="$KAXO_TEST_PRELOAD${LD_PRELOAD:+:$LD_PRELOAD}"
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 fi
+
+display=170
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display"
 
 fail() {
     echo "FAIL: $*"
