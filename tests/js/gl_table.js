@@ -94,8 +94,13 @@ function Window() {
     glShutdown();
     glFlush(); // no window to swap: harmless
     CheckEqual(glGetString(GL.VENDOR), null, "no context after glShutdown");
-    glInit(); // the window library starts again
+    glInit(); // the window library starts again, the shape library goes on
     Check(typeof glGetString(GL.VERSION) === "string", "a new context");
+    glClearColor(0, 0, 0, 1);
+    glClear(GL.COLOR_BUFFER_BIT);
+    glColor3(1, 0, 0);
+    glutSolidCube(1);
+    CheckEqual(glReadPixels(320, 240, 1, 1)[0], (255 << 24) | (255 << 16), "a shape drawn");
     glShutdown();
 }
 
