@@ -116,18 +116,21 @@ template <class R, class... P> struct Signature<R (*)(P...)> {
     using parameters = std::tuple<P...>;
 };
 
-// The arguments of F, each converted by its kind; braced initialisation keeps their order.
+// The first arguments of F, one for each kind, each converted by its kind; braced
+// initialisation keeps the script's argument order.
 template <auto F, Kind... K> auto arguments(const Call& call) {
     using Parameters = typename Signature<decltype(F)>::parameters;
-    static_assert(std::tuple_size_v<Parameters> == sizeof...(K));
+    static_assert(std::tuple_size_v<Parameters> >= sizeof...(K));
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return Parameters{static_cast<std::tuple_element_t<I, Parameters>>(
-            convert<K>(call, static_cast<int>(I) + 1))...};
+        return std::tuple<std::tuple_element_t<I, Parameters>...>{
+            static_cast<std::tuple_element_t<I, Parameters>>(
+                convert<K>(call, static_cast<int>(I) + 1))...};
     }
     (std::make_index_sequence<sizeof...(K)>{});
 }
 
 template <auto F, Kind... K> void forward(Call& call) {
+    static_assert(std::tuple_size_v<typename Signature<decltype(F)>::parameters> == sizeof...(K));
     const auto args = arguments<F, K...>(call);
     if constexpr (std::is_void_v<typename Signature<decltype(F)>::result>) {
         std::apply(F, args);
@@ -318,11 +321,7 @@ void delete_textures(Call& call) {
 template <auto F, int Returned, Kind... K> void query(Call& call) {
     using Parameters = typename Signature<decltype(F)>::parameters;
     using T = std::remove_pointer_t<std::tuple_element_t<sizeof...(K), Parameters>>;
-    const auto args = [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return std::tuple{static_cast<std::tuple_element_t<I, Parameters>>(
-            convert<K>(call, static_cast<int>(I) + 1))...};
-    }
-    (std::make_index_sequence<sizeof...(K)>{});
+    const auto args = arguments<F, K...>(call);
     std::array<T, query_capacity> values{};
     std::apply([&](auto... a) { F(a..., values.data()); }, args);
     push_values<T>(call.state(), std::span<const T>(values.data(), Returned));
