@@ -5,6 +5,7 @@
 #include "core/kaxo.h"
 #include "core/run.h"
 #include "core/startup.h"
+#include "linux/alsa_cleanup.h"
 #include "linux/linux_funcs.h"
 #include "linux/screen.h"
 #include "media/image_codecs.h"
@@ -37,6 +38,7 @@ constexpr Routine shutdown[] = {
     media::shutdown_midi,
     media::shutdown_sound,
     media::shutdown_joystick,
+    linux_program::free_alsa_configuration,
 };
 
 // The image formats that the media layer reaches through the modules.
