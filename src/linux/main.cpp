@@ -6,6 +6,7 @@
 #include "core/run.h"
 #include "core/startup.h"
 #include "gl_module.h"
+#include "linux/alsa_cleanup.h"
 #include "linux/linux_funcs.h"
 #include "linux/screen.h"
 #include "media/image_codecs.h"
@@ -39,7 +40,7 @@ constexpr ModuleInit late_modules[] = {
 
 constexpr Routine shutdown[] = {
     shutdown_gl,           media::shutdown_flic,     media::shutdown_midi,
-    media::shutdown_sound, media::shutdown_joystick,
+    media::shutdown_sound, media::shutdown_joystick, linux_program::free_alsa_configuration,
 };
 
 // The image formats that the media layer reaches through the modules.

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace kaxo::media {
@@ -88,12 +89,24 @@ BitmapPtr from_bytearray(script::Call& call) {
     return bmp;
 }
 
+bool is_checked_type(const char* extension) {
+    for (const char* type : {"bmp", "pcx", "tga"}) {
+        if (strcasecmp(extension, type) == 0) return true;
+    }
+    return false;
+}
+
 BitmapPtr from_path(const std::string& name) {
     BitmapPtr bmp;
     if (name.find('=') != std::string::npos) {
         Stream stream(open_zipfile1(name.c_str()));
         if (!stream) script::fail("Can't load image '%s'", name.c_str());
         bmp.reset(image_load_pf(stream.get(), nullptr, ut_file_extension(name.c_str())));
+    } else if (is_checked_type(ut_file_extension(name.c_str()))) {
+        // The library's loaders of these types trust their headers; ours checks them first.
+        Stream stream(pack_fopen(name.c_str(), F_READ));
+        if (stream)
+            bmp.reset(image_load_pf(stream.get(), nullptr, ut_file_extension(name.c_str())));
     } else {
         bmp.reset(load_bitmap(name.c_str(), nullptr));
     }

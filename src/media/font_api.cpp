@@ -4,9 +4,12 @@
 #include "media/bitmap.h"
 #include "media/font_load.h"
 #include "media/media.h"
+#include "media/transparency.h"
 
 #include <allegro.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace kaxo::media {
@@ -38,6 +41,16 @@ void push_ranges(js_State* J, FONT* f) {
     }
 }
 
+bool is_grx_file(const char* path) {
+    constexpr unsigned char magic[] = {0x14, 0x02, 0x59, 0x19};
+    unsigned char head[sizeof magic] = {};
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    const bool whole = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    return whole && std::memcmp(head, magic, sizeof magic) == 0;
+}
+
 void construct(script::Call& call) {
     js_State* J = call.state();
     script::collect_garbage(J);
@@ -49,6 +62,9 @@ void construct(script::Call& call) {
             PACKFILE* stream = open_zipfile1(name.c_str());
             if (!stream) script::fail("Can't load font '%s'", name.c_str());
             f = font_load_grx_pf(stream);
+        } else if (is_grx_file(name.c_str())) {
+            // The library's own reader of these files trusts their sizes.
+            f = font_load_grx_pf(pack_fopen(name.c_str(), F_READ));
         } else {
             f = load_font(name.c_str(), nullptr, nullptr);
         }
@@ -71,13 +87,17 @@ void construct(script::Call& call) {
     call.result_pushed();
 }
 
-using TextOut = void (*)(BITMAP*, const FONT*, const char*, int, int, int, int);
+enum class Align { left, right, centre };
 
-template <TextOut out> void draw_string(script::Call& call) {
-    const int x = call.int16(1), y = call.int16(2);
+template <Align align> void draw_string(script::Call& call) {
+    int x = call.int16(1);
+    const int y = call.int16(2);
     const std::string text = call.string(3);
     const std::int32_t fg = call.int32(4), bg = call.int32(5);
-    out(target(), this_font(call), text.c_str(), x, y, fg, bg);
+    FONT* f = this_font(call);
+    if (align == Align::right) x -= text_length(f, text.c_str());
+    if (align == Align::centre) x -= text_length(f, text.c_str()) / 2;
+    draw_text(target(), f, text.c_str(), x, y, fg, bg);
 }
 
 void string_width(script::Call& call) {
@@ -96,9 +116,9 @@ void set_missing_character(script::Call& call) {
 }
 
 constexpr script::Function methods[] = {
-    {"DrawStringLeft", 5, script::native<draw_string<textout_ex>>},
-    {"DrawStringRight", 5, script::native<draw_string<textout_right_ex>>},
-    {"DrawStringCenter", 5, script::native<draw_string<textout_centre_ex>>},
+    {"DrawStringLeft", 5, script::native<draw_string<Align::left>>},
+    {"DrawStringRight", 5, script::native<draw_string<Align::right>>},
+    {"DrawStringCenter", 5, script::native<draw_string<Align::centre>>},
     {"StringWidth", 1, script::native<string_width>},
     {"StringHeight", 1, script::native<string_height>},
 };

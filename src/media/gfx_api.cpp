@@ -19,6 +19,7 @@ constexpr std::uint32_t screen_getpixel_alpha = 0xFE000000;
 constexpr double max_angle = 32767.0;
 constexpr fixed max_fixed = 0x7FFFFFFF;
 constexpr double fixed_one = 65536.0;
+constexpr int alpha_shift = 24;
 
 // The stamp of the thick shapes, and the points an arc walk saw.
 int stamp_radius = 0;
@@ -83,7 +84,7 @@ void text_xy(script::Call& call) {
     const int x = call.int16(1), y = call.int16(2);
     const std::string text = call.string(3);
     const std::int32_t fg = call.int32(4), bg = call.int32(5);
-    textout_ex(target(), font, text.c_str(), x, y, fg, bg);
+    draw_text(target(), font, text.c_str(), x, y, fg, bg);
 }
 
 void plot(script::Call& call) {
@@ -324,6 +325,14 @@ void init_gfx(js_State* J) {
 }
 
 void screen_ready() {
+    // A 24-bit mode sets only the 24-bit colour shifts; colours made for 32-bit bitmaps must
+    // use the same layout, or red and blue trade places on the way to the screen.
+    if (get_color_depth() == 24) {
+        _rgb_r_shift_32 = _rgb_r_shift_24;
+        _rgb_g_shift_32 = _rgb_g_shift_24;
+        _rgb_b_shift_32 = _rgb_b_shift_24;
+        _rgb_a_shift_32 = alpha_shift;
+    }
     update_transparency();
 }
 

@@ -101,6 +101,18 @@ SolidDrawing::~SolidDrawing() {
     if (translucent) drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
 }
 
+void draw_text(BITMAP* target, const FONT* f, const char* text, int x, int y, std::int32_t fg,
+               std::int32_t bg) {
+    constexpr std::int32_t no_background = -1;
+    if (bg < 0 && bg != no_background) {
+        // The library takes every negative background for none.
+        const int w = text_length(f, text);
+        if (w > 0) fill_rect(target, x, y, x + w - 1, y + text_height(f) - 1, bg);
+        bg = no_background;
+    }
+    textout_ex(target, f, text, x, y, fg, bg);
+}
+
 void fill_rect(BITMAP* target, int x1, int y1, int x2, int y2, std::int32_t colour) {
     const SolidWhenOpaque solid(colour);
     if (!translucent || solid.active() || !is_plain_32(target)) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct BITMAP;
+struct FONT;
 
 namespace kaxo::media {
 
@@ -40,6 +41,11 @@ class SolidDrawing {
     SolidDrawing(const SolidDrawing&) = delete;
     SolidDrawing& operator=(const SolidDrawing&) = delete;
 };
+
+// Text in `fg` on `bg`, its left edge at x. A background of -1 is none; any other colour is
+// drawn, also one whose alpha makes it negative as a signed number.
+void draw_text(BITMAP* target, const FONT* f, const char* text, int x, int y, std::int32_t fg,
+               std::int32_t bg);
 
 // A filled rectangle (corners inclusive, in any order) through the current drawing mode.
 void fill_rect(BITMAP* target, int x1, int y1, int x2, int y2, std::int32_t colour);
