@@ -1,5 +1,6 @@
 #include "qoi.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -130,6 +131,9 @@ std::vector<std::uint8_t> decode(std::span<const std::uint8_t> data, Desc& desc,
     for (std::size_t i = 0; i < magic.size(); ++i) {
         if (data[i] != magic[i]) return {};
     }
+    // A stream without its end marker was cut short.
+    if (!std::equal(end_marker.begin(), end_marker.end(), data.end() - end_marker.size()))
+        return {};
     std::size_t at = magic.size();
     desc.width = get_u32be(data, at);
     desc.height = get_u32be(data, at);

@@ -34,7 +34,8 @@ std::uint32_t get_u32be(std::span<const std::uint8_t> bytes, std::size_t& at);
 std::vector<std::uint8_t> encode(std::span<const std::uint8_t> pixels, const Desc& desc);
 
 // The pixels of a QOI stream with `channels` bytes each (0: as stored, 3 or 4); empty when the
-// stream is refused. `desc` receives the stored description.
+// stream is refused, also when it lacks its end marker (a file cut short). Pixels that the
+// chunks do not reach repeat the last one. `desc` receives the stored description.
 std::vector<std::uint8_t> decode(std::span<const std::uint8_t> data, Desc& desc, int channels);
 
 // Writes the stream of `pixels` to `path`: the bytes written, 0 when any of it failed.

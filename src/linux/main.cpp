@@ -7,6 +7,8 @@
 #include "core/startup.h"
 #include "curl.dxelib/curl_module.h"
 #include "edit/editor.h"
+#include "gl_module.h"
+#include "linux/alsa_cleanup.h"
 #include "linux/linux_funcs.h"
 #include "linux/network.h"
 #include "linux/screen.h"
@@ -52,13 +54,12 @@ constexpr ModuleInit late_modules[] = {
     webp::init_webp,
     init_sqlite,
     init_curl,
+    init_gl,
 };
 
 constexpr Routine shutdown[] = {
-    media::shutdown_flic,
-    media::shutdown_midi,
-    media::shutdown_sound,
-    media::shutdown_joystick,
+    shutdown_gl,           media::shutdown_flic,     media::shutdown_midi,
+    media::shutdown_sound, media::shutdown_joystick, linux_program::free_alsa_configuration,
 };
 
 // The image formats that the media layer reaches through the modules.

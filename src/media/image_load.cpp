@@ -98,13 +98,59 @@ bool plausible_tga(std::span<const std::uint8_t> b) {
     return plausible_size(le(b, 12, 2), le(b, 14, 2)) && known_bits;
 }
 
+// The PNG library would correct the gamma of files that carry one, so that what another
+// program wrote would not read back as the same numbers.
+void keep_png_values() {
+    _png_screen_gamma = 0.0;
+}
+
+BITMAP* load_png_values(PACKFILE* stream, RGB* palette) {
+    keep_png_values();
+    return load_png_pf(stream, palette);
+}
+
+// The library reads only the two oldest BMP info headers; the later ones (which most programs
+// write today) begin with the same 40 bytes, so the rest is dropped and the pixel offset moved.
+void shorten_bmp_header(std::vector<std::uint8_t>& b) {
+    constexpr std::size_t file_header = 14, classic = 40, masks = 12;
+    constexpr std::uint32_t bitfields = 3;
+    const std::uint32_t info = le(b, 14, 4);
+    if (info <= classic) return;
+    const std::size_t kept = classic + (le(b, 30, 4) == bitfields ? masks : 0);
+    if (info < kept) return;
+    const std::size_t dropped = info - kept;
+    b.erase(b.begin() + static_cast<long>(file_header + kept),
+            b.begin() + static_cast<long>(file_header + info));
+    const auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put(14, classic);
+    const std::uint32_t offset = le(b, 10, 4);
+    put(10, offset > dropped ? static_cast<std::uint32_t>(offset - dropped) : 0);
+}
+
+bool prepared_bmp(std::vector<std::uint8_t>& b) {
+    if (!plausible_bmp(b)) return false;
+    shorten_bmp_header(b);
+    return true;
+}
+
+bool prepared_pcx(std::vector<std::uint8_t>& b) {
+    return plausible_pcx(b);
+}
+
+bool prepared_tga(std::vector<std::uint8_t>& b) {
+    return plausible_tga(b);
+}
+
 using LibraryLoader = BITMAP* (*)(PACKFILE*, RGB*);
 
 // Reads the image whole, checks its header and hands the library a stream over the bytes.
 BITMAP* load_checked(PACKFILE* stream, RGB* palette, LibraryLoader load,
-                     bool (*plausible)(std::span<const std::uint8_t>)) {
+                     bool (*prepared)(std::vector<std::uint8_t>&)) {
     std::vector<std::uint8_t> bytes = read_stream(stream);
-    if (!plausible(bytes)) return nullptr;
+    if (!prepared(bytes)) return nullptr;
     Buffer buffer = Buffer::allocate(bytes.size());
     if (!buffer) return nullptr;
     std::copy(bytes.begin(), bytes.end(), buffer.data());
@@ -152,6 +198,7 @@ void register_jpeg_type(js_State*) {
 }
 
 void register_png_type(js_State*) {
+    keep_png_values();
     register_png_file_type();
 }
 
@@ -162,14 +209,11 @@ extern "C" BITMAP* image_load_pf(PACKFILE* stream, RGB* palette, const char* typ
     if (!stream || !type) return nullptr;
     const std::string_view name = type;
     try {
-        if (same_type(name, "bmp"))
-            return load_checked(stream, palette, load_bmp_pf, plausible_bmp);
-        if (same_type(name, "pcx"))
-            return load_checked(stream, palette, load_pcx_pf, plausible_pcx);
-        if (same_type(name, "tga"))
-            return load_checked(stream, palette, load_tga_pf, plausible_tga);
+        if (same_type(name, "bmp")) return load_checked(stream, palette, load_bmp_pf, prepared_bmp);
+        if (same_type(name, "pcx")) return load_checked(stream, palette, load_pcx_pf, prepared_pcx);
+        if (same_type(name, "tga")) return load_checked(stream, palette, load_tga_pf, prepared_tga);
         if (same_type(name, "jpg")) return load_jpeg(stream);
-        if (same_type(name, "png")) return load_png_pf(stream, palette);
+        if (same_type(name, "png")) return load_png_values(stream, palette);
         if (const ImageCodec* codec = find_image_codec(name)) return codec->load(stream);
     } catch (const std::bad_alloc&) {
     }

@@ -132,11 +132,15 @@ constexpr script::Function functions[] = {
 void init_joystick(js_State* J) {
     script::define_functions(J, functions);
     Kaxo.joystick_available = 0;
-    if (install_joystick(JOY_TYPE_AUTODETECT) == 0) {
+    if (install_joystick(JOY_TYPE_AUTODETECT) != 0) {
+        message(">>> No joystick found: %s\n", allegro_error);
+    } else if (num_joysticks == 0) {
+        // The driver installs without any joystick attached; for a script that is none.
+        remove_joystick();
+        message(">>> No joystick found: %s\n", "none attached");
+    } else {
         Kaxo.joystick_available = 1;
         message(">>> Joystick found.\n");
-    } else {
-        message(">>> No joystick found: %s\n", allegro_error);
     }
     script::define_boolean_object(J, "JOYSTICK_AVAILABLE", Kaxo.joystick_available);
     script::define_number_object(J, "NUM_JOYSTICKS", Kaxo.joystick_available ? num_joysticks : 0);

@@ -113,6 +113,12 @@ TEST(Qoi, MissingChunksRepeatTheLastPixel) {
     EXPECT_EQ(px, (std::vector<std::uint8_t>{9, 8, 7, 9, 8, 7, 9, 8, 7}));
 }
 
+TEST(Qoi, AStreamCutShortIsRefused) {
+    const auto bytes = encode(pixels(5, 1, 2, 3, 4), {5, 1, 4, srgb});
+    Desc desc;
+    EXPECT_TRUE(decode(std::span(bytes).first(bytes.size() - 1), desc, 4).empty());
+}
+
 TEST(Qoi, AFileThatCannotBeWrittenInFullFails) {
     const auto px = pixels(64 * 64, 1, 2, 3, 4);
     EXPECT_EQ(write_file("/dev/full", px, {64, 64, 4, srgb}), 0u);
