@@ -7,6 +7,7 @@
 #include "core/startup.h"
 #include "linux/linux_funcs.h"
 #include "linux/screen.h"
+#include "genpdf.dxelib/pdf_api.h"
 #include "neural.dxelib/neural_api.h"
 #include "noise.dxelib/noise_api.h"
 
@@ -22,6 +23,7 @@ constexpr ModuleInit modules[] = {
 constexpr ModuleInit late_modules[] = {
     init_noise,
     init_neural,
+    init_genpdf,
 };
 
 constexpr const char* boot_scripts[] = {
