@@ -5,25 +5,57 @@
 #include "core/kaxo.h"
 #include "core/run.h"
 #include "core/startup.h"
+#include "genpdf.dxelib/pdf_api.h"
+#include "linux/alsa_cleanup.h"
 #include "linux/linux_funcs.h"
 #include "linux/screen.h"
-#include "genpdf.dxelib/pdf_api.h"
+#include "media/image_codecs.h"
+#include "media/media.h"
 #include "neural.dxelib/neural_api.h"
 #include "noise.dxelib/noise_api.h"
+#include "png_module.h"
+#include "qoi.h"
+#include "qoi_module.h"
+#include "webp.h"
 
 namespace {
 
 using namespace kaxo;
 
 constexpr ModuleInit modules[] = {
-    linux_program::init_funcs, init_file, init_zip, init_intarray, init_bytearray, init_inifile,
+    media::init_sound, media::init_midi,  linux_program::init_funcs,
+    media::init_gfx,   media::init_color, media::init_bitmap,
+    media::init_font,  init_file,         media::init_joystick,
+    init_zip,          init_intarray,     init_bytearray,
+    media::init_flic,  init_inifile,
 };
 
-// Started in this order just before `Setup()`.
+// Started just before `Setup()`, in the order of the built-in module list.
 constexpr ModuleInit late_modules[] = {
+    media::register_jpeg_type,
+    media::register_png_type,
+    png::init_png,
+    qoi::init_qoi,
+    webp::init_webp,
     init_noise,
     init_neural,
     init_genpdf,
+};
+
+constexpr Routine shutdown[] = {
+    media::shutdown_flic,
+    media::shutdown_midi,
+    media::shutdown_sound,
+    media::shutdown_joystick,
+    linux_program::free_alsa_configuration,
+};
+
+// The image formats that the media layer reaches through the modules.
+constexpr const char* qoi_types[] = {"qoi"};
+constexpr const char* webp_types[] = {"wep", "web", "webp"};
+constexpr media::ImageCodec image_codecs[] = {
+    {qoi_types, qoi::load_pf, qoi::save_bitmap},
+    {webp_types, webp::load_pf, webp::save_bitmap},
 };
 
 constexpr const char* boot_scripts[] = {
@@ -37,10 +69,13 @@ constexpr const char* boot_scripts[] = {
 
 int main(int argc, char** argv) {
     configure(argc, argv, {linux_program::version, "utnxlrsfahw:b:j:", &Kaxo.fullscreen});
+    media::set_image_codecs(image_codecs);
     Platform platform{};
     platform.version = linux_program::version;
     platform.modules = modules;
     platform.late_modules = late_modules;
+    platform.shutdown = shutdown;
+    platform.screen_ready = media::screen_ready;
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = linux_program::graphics_driver;
     platform.present = linux_program::present;
