@@ -4,6 +4,7 @@
 #include "pdf_document.h"
 
 #include "core/log.h"
+#include "media/bitmap.h"
 #include "script/define.h"
 
 #include <allegro.h>
@@ -19,7 +20,6 @@ namespace {
 
 using pdf::Document;
 
-constexpr const char* bitmap_tag = "Bitmap";
 constexpr int opaque = 255;
 
 struct PdfRecord {
@@ -197,8 +197,8 @@ void add_barcode(script::Call& call) {
 
 void add_rgb(script::Call& call) {
     const float x = real(call, 1), y = real(call, 2), w = real(call, 3), h = real(call, 4);
-    if (!call.is_userdata(5, bitmap_tag)) script::fail("Bitmap expected.");
-    auto* bitmap = static_cast<BITMAP*>(call.userdata(5, bitmap_tag));
+    BITMAP* bitmap = media::to_bitmap(call.state(), 5);
+    if (!bitmap) script::fail("Bitmap expected.");
     pdf::RgbImage image;
     image.width = bitmap->w;
     image.height = bitmap->h;

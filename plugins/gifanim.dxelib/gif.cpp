@@ -534,6 +534,11 @@ gif_frame_info gif_get_info(gif_state* state) {
             if (block == extension_block) {
                 std::uint8_t label, size;
                 if (!c.byte(label) || !c.byte(size)) break;
+                // The scan knows the comment too, so that it can be read before any frame.
+                if (label == comment_label && size != 0 && s.comment_position == 0) {
+                    s.comment_position = c.position();
+                    s.comment_length = size;
+                }
                 if (label == graphic_control && size == 4) {
                     std::uint8_t g[4];
                     if (!c.bytes(g, 4)) break;

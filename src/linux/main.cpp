@@ -6,6 +6,7 @@
 #include "core/run.h"
 #include "core/startup.h"
 #include "genpdf.dxelib/pdf_api.h"
+#include "gifanim.dxelib/gifanim_api.h"
 #include "linux/alsa_cleanup.h"
 #include "linux/linux_funcs.h"
 #include "linux/screen.h"
@@ -40,6 +41,7 @@ constexpr ModuleInit late_modules[] = {
     init_noise,
     init_neural,
     init_genpdf,
+    init_gifanim,
 };
 
 constexpr Routine shutdown[] = {
