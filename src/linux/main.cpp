@@ -17,6 +17,7 @@
 #include "png_module.h"
 #include "qoi.h"
 #include "qoi_module.h"
+#include "vorbis.dxelib/vorbis_api.h"
 #include "webp.h"
 
 namespace {
@@ -41,6 +42,7 @@ constexpr ModuleInit late_modules[] = {
     init_noise,
     init_neural,
     init_genpdf,
+    init_vorbis,
     init_gifanim,
 };
 
