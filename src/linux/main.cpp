@@ -12,6 +12,7 @@
 #include "linux/screen.h"
 #include "media/image_codecs.h"
 #include "media/media.h"
+#include "nanosvg.dxelib/svg_api.h"
 #include "neural.dxelib/neural_api.h"
 #include "noise.dxelib/noise_api.h"
 #include "png_module.h"
@@ -41,6 +42,7 @@ constexpr ModuleInit late_modules[] = {
     webp::init_webp,
     init_noise,
     init_neural,
+    init_nanosvg,
     init_genpdf,
     init_vorbis,
     init_gifanim,
