@@ -2,7 +2,9 @@
 // code before the table would widen, which any decoder must accept.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,13 @@ struct Frame {
     std::vector<std::uint8_t> local_palette; // 3 × 2^n bytes, or empty
 };
 
+// Black, yellow, blue and white.
+inline constexpr std::uint8_t default_palette[] = {0, 0, 0, 255, 255, 0, 0, 0, 255, 255, 255, 255};
+
 struct File {
     std::string signature = "GIF89a";
     int width = 4, height = 4;
-    std::vector<std::uint8_t> palette = {0, 0, 0, 255, 255, 0, 0, 0, 255, 255, 255, 255};
+    std::vector<std::uint8_t> palette{std::begin(default_palette), std::end(default_palette)};
     std::vector<Frame> frames;
     std::string comment;         // one comment block before the frames when not empty
     std::size_t application = 0; // bytes of an application block before the frames
