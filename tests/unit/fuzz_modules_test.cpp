@@ -1,5 +1,7 @@
-// Seeded, bounded mutation of valid inputs for the GIF decoder and the network weight file:
-// every mutant must end in a result or an error, with the sanitizers watching every buffer.
+// Seeded, bounded mutation of valid inputs for the modules' own parsers: the GIF decoder, the
+// network weight file and the PDF module's PPM and BMP readers. Every mutant must end in a result
+// or an error, with the sanitizers watching every buffer.
+#include "genpdf.dxelib/pdf_document.h"
 #include "gif_builder.h"
 #include "gifanim.dxelib/gif.h"
 #include "neural.dxelib/neural.h"
@@ -111,9 +113,45 @@ std::vector<Bytes> network_seeds() {
     return seeds;
 }
 
+template <kaxo::pdf::RgbImage (*decode)(std::span<const std::uint8_t>)>
+void read_image(const Bytes& bytes) {
+    try {
+        const kaxo::pdf::RgbImage image = decode(bytes);
+        ASSERT_EQ(image.rgb.size(), static_cast<std::size_t>(image.width) * image.height * 3);
+    } catch (const kaxo::pdf::Failure&) {
+    }
+}
+
+Bytes text_bytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+std::vector<Bytes> ppm_seeds() {
+    Bytes binary = text_bytes("P6\n# a comment\n3 2\n255\n");
+    for (int i = 0; i < 18; ++i)
+        binary.push_back(static_cast<std::uint8_t>(i * 13));
+    return {binary, text_bytes("P3 2 2 15 0 1 2 3 4 5 6 7 8 9 10 11")};
+}
+
+std::vector<Bytes> bmp_seeds() {
+    // 2 × 2 pixels, 24 bits, bottom-up, rows padded to four bytes.
+    Bytes b = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0,  0,
+               2,   0,   0,  0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0,  0, 16, 0,
+               0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0,  0};
+    for (int i = 0; i < 16; ++i)
+        b.push_back(static_cast<std::uint8_t>(i * 17));
+    Bytes paletted = b;
+    paletted[28] = 8;  // 8 bits a pixel
+    paletted[46] = 2;  // two palette entries
+    paletted[10] = 62; // pixels after the palette
+    return {b, paletted};
+}
+
 const Parser parsers[] = {
     {"gif", gif_seeds, play_gif},
     {"network weight file", network_seeds, read_network},
+    {"ppm", ppm_seeds, read_image<kaxo::pdf::decode_ppm>},
+    {"bmp", bmp_seeds, read_image<kaxo::pdf::decode_bmp>},
 };
 
 } // namespace
