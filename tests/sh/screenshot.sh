@@ -4,9 +4,16 @@
 set -euo pipefail
 kaxo=$1 dist=$2
 work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+pid= xvfb=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
+# A display of its own, so that the only window on it is the program's.
+display=150
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display"
 cp "$dist/JSBOOT.ZIP" .
 cat >draw.js <<'JS'
 var frames = 0;
@@ -27,7 +34,8 @@ timeout -k 5 60 "$kaxo" -r draw.js >stdout 2>stderr &
 pid=$!
 for _ in $(seq 200); do grep -q READY stdout 2>/dev/null && break; sleep 0.1; done
 grep -q READY stdout || { echo "FAIL: the script did not start"; cat stdout stderr; exit 1; }
-# The program's window is the one of its screen's size.
+# The program's window is the one of its screen's size; without a window manager it stays where
+# it was made.
 read -r x y < <(xwininfo -root -tree | sed -n 's/.* 640x480+\([0-9]*\)+\([0-9]*\) .*/\1 \2/p' | head -n 1)
 [ -n "${x:-}" ] || { echo "FAIL: no window of 640x480"; xwininfo -root -tree; exit 1; }
 xwd -root -silent >shot.xwd
