@@ -3,7 +3,7 @@ var net, rounds = 0;
 var cases = [[0, 0, 0], [0, 1, 1], [1, 0, 1], [1, 1, 0]];
 
 function Setup() {
-    net = new Neural(2, 1, 4, 1); // 2 inputs, 1 hidden layer of 4 neurons, 1 output
+    net = new Neural(2, 1, 8, 1); // 2 inputs, 1 hidden layer of 8 neurons, 1 output
 }
 
 function Loop() {

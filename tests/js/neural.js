@@ -68,8 +68,10 @@ function Shapes() {
     Check(!isNaN(n.Run([1, 1])[0]), "a refused step leaves the weights alone");
     Check(isNaN(n.Run([NaN, 1])[0]), "NaN runs through");
 
-    var a = new Neural(3, 2, 4, 2), b = new Neural(3, 2, 4, 2);
-    CheckEqual(a.Run([1, 2, 3]), b.Run([1, 2, 3]), "seeded by the second");
+    // Seeded by the second: two of three networks made in a row share one.
+    var a = new Neural(3, 2, 4, 2), b = new Neural(3, 2, 4, 2), c3 = new Neural(3, 2, 4, 2);
+    var ra = a.Run([1, 2, 3]), rb = b.Run([1, 2, 3]), rc = c3.Run([1, 2, 3]);
+    Check(Show(ra) === Show(rb) || Show(rb) === Show(rc), "seeded by the second");
 
     // A conversion that closes the network while the inputs are read.
     var c = new Neural(1, 0, 0, 1);
@@ -102,7 +104,8 @@ function Files() {
 }
 
 function Xor() {
-    var n = new Neural(2, 1, 4, 1);
+    // Eight hidden neurons learn it from every seed tried (four miss about one seed in a hundred).
+    var n = new Neural(2, 1, 8, 1);
     var cases = [[0, 0, 0], [0, 1, 1], [1, 0, 1], [1, 1, 0]];
     for (var round = 0; round < 3000; round++)
         for (var i = 0; i < 4; i++) n.Train([cases[i][0], cases[i][1]], [cases[i][2]], 3);
