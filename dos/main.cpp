@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = dos_program::graphics_driver;
     platform.present = dos_program::present;
-    platform.timer_started = dos_program::lock_tick_handler;
+    platform.timer_started = dos_program::timer_started;
     platform.media_closed = dos_program::text_mode;
     platform.remap_ctrl_enter = false;
     platform.echo_messages = false;

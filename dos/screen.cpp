@@ -7,6 +7,7 @@
 #include <dpmi.h>
 #include <go32.h>
 
+#include <csignal>
 #include <cstdint>
 
 namespace kaxo::dos_program {
@@ -30,7 +31,8 @@ void present() {
     if (Kaxo.mouse_visible) show_mouse(screen);
 }
 
-void lock_tick_handler() {
+void timer_started() {
+    std::signal(SIGINT, SIG_IGN);
     _go32_dpmi_lock_data(&Kaxo.ticks, sizeof Kaxo.ticks);
     const auto start = reinterpret_cast<std::uintptr_t>(&tick_handler);
     const auto end = reinterpret_cast<std::uintptr_t>(&tick_handler_end);

@@ -8,9 +8,10 @@ namespace kaxo::dos_program {
 int graphics_driver();
 // Copies the default render bitmap to the screen, the mouse pointer hidden meanwhile.
 void present();
-// Locks the tick counter and the tick handler's code in physical memory, because the handler
-// runs at interrupt time.
-void lock_tick_handler();
+// Once the media library's timer runs: locks the tick counter and the tick handler's code in
+// physical memory, because the handler runs at interrupt time, and keeps Ctrl+C ignored,
+// although the media library installs signal handlers of its own when it starts.
+void timer_started();
 // BIOS video mode 3: 80x25 colour text.
 void text_mode();
 
