@@ -39,8 +39,7 @@ void load_library(script::Call& call) {
     if (!build_name(file, "%s.dxe", name.c_str()))
         script::fail("Can't build DXE file name: %s", name.c_str());
     void* handle = dlopen(file, RTLD_GLOBAL);
-    if (!handle)
-        script::fail("%s: Error loading %s: %s\n", name.c_str(), file, loader_error());
+    if (!handle) script::fail("%s: Error loading %s: %s\n", name.c_str(), file, loader_error());
 
     // From here on the module stays open; it is only registered once it has run its init.
     char init_name[name_buffer_size];
@@ -61,7 +60,8 @@ void load_library(script::Call& call) {
         dlerror();
     }
     if (!dxe_register_library(name.c_str(), handle, init, shutdown))
-        script::fail("Out of memory while registering native library. System will be unstable now!");
+        script::fail(
+            "Out of memory while registering native library. System will be unstable now!");
 }
 
 void get_loaded_libraries(script::Call& call) {

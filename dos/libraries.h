@@ -17,12 +17,12 @@ using LibraryShutdown = void (*)();
 
 // One loaded module; its layout is part of the program's binary interface.
 struct LoadedLibrary {
-    LoadedLibrary* next;   // the next older module, null at the end
-    char* name;            // the name exactly as the script passed it
-    void* handle;          // what the loader returned
-    LibraryInit init;      // registers the module's script API
+    LoadedLibrary* next;      // the next older module, null at the end
+    char* name;               // the name exactly as the script passed it
+    void* handle;             // what the loader returned
+    LibraryInit init;         // registers the module's script API
     LibraryShutdown shutdown; // may be null
-    bool initialised;      // `init` has run for the current interpreter
+    bool initialised;         // `init` has run for the current interpreter
 };
 
 // Puts a new record at the head of `Kaxo.loaded_libraries`; false when memory runs out.

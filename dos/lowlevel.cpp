@@ -326,7 +326,8 @@ void raw_read(script::Call& call) {
 }
 
 void raw_write(script::Call& call) {
-    if (!Kaxo.raw_write) script::fail("Raw write is disabled, needs to be enabled at command line!");
+    if (!Kaxo.raw_write)
+        script::fail("Raw write is disabled, needs to be enabled at command line!");
     const int drive = disk_get_drive_arg(call);
     const std::int32_t sector = call.int32(2);
     if (!call.is_array(3)) script::fail("Array expected");

@@ -18,8 +18,7 @@ namespace {
 using namespace kaxo;
 
 constexpr ModuleInit modules[] = {
-    dos_program::init_funcs, init_file,     init_zip,
-    init_intarray,           init_bytearray, init_inifile,
+    dos_program::init_funcs,    init_file, init_zip, init_intarray, init_bytearray, init_inifile,
     dos_program::init_lowlevel,
 };
 

@@ -1,12 +1,12 @@
 // The program's binary interface towards modules: the names that a driver module and a plug-in
 // module may import, each with its address in this program. The loader gets both tables before
 // `main` starts, the driver table first.
+#include "dos/symbols.h"
 #include "core/arrays.h"
 #include "core/kaxo.h"
 #include "core/scripts.h"
 #include "core/util.h"
 #include "core/zip_names.h"
-#include "dos/symbols.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
@@ -56,9 +56,12 @@ extern "C" [[gnu::weak]] void Bitmap_fromRGBA(js_State* J, const std::uint8_t* r
 namespace {
 
 // Names in the object format's spelling: the source-level name with one underscore in front.
-#define DXE_FUNCTION(name) {"_" #name, reinterpret_cast<void*>(&name)}
-#define DXE_TYPED(name, type) {"_" #name, reinterpret_cast<void*>(static_cast<type>(&name))}
-#define DXE_VARIABLE(name) {"_" #name, const_cast<void*>(static_cast<const volatile void*>(&name))}
+#define DXE_FUNCTION(name)                                                                         \
+    { "_" #name, reinterpret_cast<void*>(&name) }
+#define DXE_TYPED(name, type)                                                                      \
+    { "_" #name, reinterpret_cast<void*>(static_cast<type>(&name)) }
+#define DXE_VARIABLE(name)                                                                         \
+    { "_" #name, const_cast<void*>(static_cast<const volatile void*>(&name)) }
 #define DXE_GLIDE(name) DXE_FUNCTION(name),
 
 // For hardware driver modules; sorted by name.

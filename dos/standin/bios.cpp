@@ -56,8 +56,8 @@ std::optional<Geometry> geometry(const Disk& disk, bool floppy) {
         g.sectors = floppy ? 18 : 63;
     }
     if (!g.cylinders)
-        g.cylinders = static_cast<std::uint32_t>((total + g.heads * g.sectors - 1) /
-                                                 (g.heads * g.sectors));
+        g.cylinders =
+            static_cast<std::uint32_t>((total + g.heads * g.sectors - 1) / (g.heads * g.sectors));
     return g;
 }
 
@@ -117,10 +117,10 @@ void disk_bios(Pc& machine, __dpmi_regs& r) {
         const std::uint32_t head = r.h.dh;
         if (sector == 0 || sector > g->sectors || head >= g->heads || cylinder >= g->cylinders)
             return answer(sector_not_found);
-        const std::uint64_t lba = (std::uint64_t{cylinder} * g->heads + head) * g->sectors +
-                                  sector - 1;
-        const DiskStatus status = transfer(machine, disk, lba, r.h.al, linear(r.x.es, r.x.bx),
-                                           function == 0x03);
+        const std::uint64_t lba =
+            (std::uint64_t{cylinder} * g->heads + head) * g->sectors + sector - 1;
+        const DiskStatus status =
+            transfer(machine, disk, lba, r.h.al, linear(r.x.es, r.x.bx), function == 0x03);
         if (status != disk_ok) r.h.al = 0;
         return answer(status);
     }
@@ -144,8 +144,8 @@ void disk_bios(Pc& machine, __dpmi_regs& r) {
         std::memcpy(&offset, packet + 4, 2);
         std::memcpy(&segment, packet + 6, 2);
         std::memcpy(&lba, packet + 8, 8);
-        return answer(transfer(machine, disk, lba, blocks, linear(segment, offset),
-                               function == 0x43));
+        return answer(
+            transfer(machine, disk, lba, blocks, linear(segment, offset), function == 0x43));
     }
     case 0x48: {
         if (!disk.extensions) return answer(bad_command);
@@ -198,13 +198,16 @@ void dos_services(Pc& machine, __dpmi_regs& r) {
 } // namespace
 
 std::uint8_t print(Pc& machine, int command, int byte, int number) {
-    if (number < 0 || number > 2 || machine.peek16(0x408 + 2 * static_cast<std::uint32_t>(number)) == 0)
+    if (number < 0 || number > 2 ||
+        machine.peek16(0x408 + 2 * static_cast<std::uint32_t>(number)) == 0)
         return 0x30; // no such port: out of paper and not selected
     Printer& printer = machine.printers[static_cast<std::size_t>(number)];
     constexpr std::uint8_t failing = 0x01 | 0x08 | 0x20;
     if (command == 0 && !(printer.status & failing)) {
-        if (File f{std::fopen(printer.file.c_str(), "ab")}) std::fputc(byte & 0xFF, f.get());
-        else printer.status |= 0x08;
+        if (File f{std::fopen(printer.file.c_str(), "ab")})
+            std::fputc(byte & 0xFF, f.get());
+        else
+            printer.status |= 0x08;
     }
     return printer.status;
 }

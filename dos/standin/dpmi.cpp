@@ -43,8 +43,8 @@ std::optional<std::uint32_t> free_gap(const standin::Pc& machine, std::uint32_t 
 
 extern "C" {
 
-Go32_Info_Block _go32_info_block = {sizeof(Go32_Info_Block), 0xB8000, 0, 0x10000, 0x4000,
-                                    1, 0x08, 0x70, 0, 0, 0, 0, 0};
+Go32_Info_Block _go32_info_block = {
+    sizeof(Go32_Info_Block), 0xB8000, 0, 0x10000, 0x4000, 1, 0x08, 0x70, 0, 0, 0, 0, 0};
 int __djgpp_ds_alias = 0;
 int __djgpp_base_address = 0;
 
@@ -171,11 +171,13 @@ std::uint8_t inportb(std::uint16_t port) {
 
 std::uint16_t inportw(std::uint16_t port) {
     const auto& ports = pc().ports;
-    return static_cast<std::uint16_t>(ports[port] | ports[static_cast<std::uint16_t>(port + 1)] << 8);
+    return static_cast<std::uint16_t>(ports[port] | ports[static_cast<std::uint16_t>(port + 1)]
+                                                        << 8);
 }
 
 std::uint32_t inportl(std::uint16_t port) {
-    return inportw(port) | static_cast<std::uint32_t>(inportw(static_cast<std::uint16_t>(port + 2))) << 16;
+    return inportw(port) | static_cast<std::uint32_t>(inportw(static_cast<std::uint16_t>(port + 2)))
+                               << 16;
 }
 
 void outportb(std::uint16_t port, std::uint8_t value) {

@@ -126,7 +126,8 @@ std::unique_ptr<Module> load(const std::string& path) {
     const Elf64_Dyn* dynamic = nullptr;
     std::size_t dynamic_count = 0;
     for (const Elf64_Phdr& s : segments) {
-        if (s.p_type == PT_LOAD) std::memcpy(bias + s.p_vaddr, file.data() + s.p_offset, s.p_filesz);
+        if (s.p_type == PT_LOAD)
+            std::memcpy(bias + s.p_vaddr, file.data() + s.p_offset, s.p_filesz);
         if (s.p_type == PT_DYNAMIC) {
             if (!inside(s.p_vaddr, s.p_memsz)) return bad("damaged module");
             dynamic = reinterpret_cast<const Elf64_Dyn*>(bias + s.p_vaddr);
@@ -135,8 +136,8 @@ std::unique_ptr<Module> load(const std::string& path) {
     }
     if (!dynamic) return bad("not a module");
 
-    std::uint64_t symtab = 0, strtab = 0, strsz = 0, rela = 0, relasz = 0, jmprel = 0,
-                  pltrelsz = 0, init = 0, init_array = 0, init_arraysz = 0, hash = 0;
+    std::uint64_t symtab = 0, strtab = 0, strsz = 0, rela = 0, relasz = 0, jmprel = 0, pltrelsz = 0,
+                  init = 0, init_array = 0, init_arraysz = 0, hash = 0;
     for (std::size_t i = 0; i < dynamic_count && dynamic[i].d_tag != DT_NULL; ++i) {
         const std::uint64_t v = dynamic[i].d_un.d_val;
         switch (dynamic[i].d_tag) {
@@ -161,7 +162,8 @@ std::unique_ptr<Module> load(const std::string& path) {
         table_in_file(header.e_shoff, header.e_shnum, sizeof(Elf64_Shdr))) {
         for (int i = 0; i < header.e_shnum; ++i) {
             Elf64_Shdr section;
-            std::memcpy(&section, file.data() + header.e_shoff + i * sizeof section, sizeof section);
+            std::memcpy(&section, file.data() + header.e_shoff + i * sizeof section,
+                        sizeof section);
             if (section.sh_type == SHT_DYNSYM) symbol_count = section.sh_size / sizeof(Elf64_Sym);
         }
     } else if (hash && inside(hash, 8)) {
@@ -207,13 +209,16 @@ std::unique_ptr<Module> load(const std::string& path) {
         for (std::uint64_t i = 0; i < size / sizeof(Elf64_Rela); ++i) {
             const Elf64_Rela& r = entries[i];
             const std::uint64_t symbol = ELF64_R_SYM(r.r_info);
-            if (!inside(r.r_offset, sizeof(std::uint64_t)) || symbol >= std::max<std::uint64_t>(symbol_count, 1))
+            if (!inside(r.r_offset, sizeof(std::uint64_t)) ||
+                symbol >= std::max<std::uint64_t>(symbol_count, 1))
                 return false;
             const auto s = reinterpret_cast<std::uint64_t>(symbol ? values[symbol] : nullptr);
             std::uint64_t value;
             switch (ELF64_R_TYPE(r.r_info)) {
             case R_X86_64_NONE: continue;
-            case R_X86_64_RELATIVE: value = reinterpret_cast<std::uint64_t>(bias) + r.r_addend; break;
+            case R_X86_64_RELATIVE:
+                value = reinterpret_cast<std::uint64_t>(bias) + r.r_addend;
+                break;
             case R_X86_64_64: value = s + r.r_addend; break;
             case R_X86_64_GLOB_DAT:
             case R_X86_64_JUMP_SLOT: value = s; break;
@@ -223,7 +228,8 @@ std::unique_ptr<Module> load(const std::string& path) {
         }
         return true;
     };
-    if (!relocate(rela, relasz) || !relocate(jmprel, pltrelsz)) return bad("unsupported relocation");
+    if (!relocate(rela, relasz) || !relocate(jmprel, pltrelsz))
+        return bad("unsupported relocation");
 
     for (const Elf64_Phdr& s : segments) {
         if (s.p_type != PT_LOAD) continue;

@@ -26,9 +26,17 @@ namespace {
 
 // Bits of the character class table, one per class of <ctype.h>.
 enum CtypeBit : unsigned short {
-    ct_alnum = 0x001, ct_alpha = 0x002, ct_cntrl = 0x004, ct_digit = 0x008,
-    ct_graph = 0x010, ct_lower = 0x020, ct_print = 0x040, ct_punct = 0x080,
-    ct_space = 0x100, ct_upper = 0x200, ct_xdigit = 0x400,
+    ct_alnum = 0x001,
+    ct_alpha = 0x002,
+    ct_cntrl = 0x004,
+    ct_digit = 0x008,
+    ct_graph = 0x010,
+    ct_lower = 0x020,
+    ct_print = 0x040,
+    ct_punct = 0x080,
+    ct_space = 0x100,
+    ct_upper = 0x200,
+    ct_xdigit = 0x400,
 };
 
 struct CtypeTables {
@@ -50,8 +58,7 @@ struct CtypeTables {
                 add(std::isxdigit(c), ct_xdigit);
             }
             __dj_ctype_flags[c + 1] = flags;
-            __dj_ctype_tolower[c + 1] =
-                static_cast<unsigned char>(c < 128 ? std::tolower(c) : c);
+            __dj_ctype_tolower[c + 1] = static_cast<unsigned char>(c < 128 ? std::tolower(c) : c);
         }
     }
 };
@@ -66,7 +73,8 @@ int drive_of(const char* path) {
         char* root = realpath(folder.c_str(), nullptr);
         if (!root) continue;
         const std::size_t n = std::strlen(root);
-        if (n > best && std::strncmp(real, root, n) == 0 && (real[n] == '/' || real[n] == 0 || n == 1)) {
+        if (n > best && std::strncmp(real, root, n) == 0 &&
+            (real[n] == '/' || real[n] == 0 || n == 1)) {
             best = n;
             drive = letter;
         }
@@ -201,7 +209,7 @@ int ioctlsocket(int socket, long command, char* argument) {
     return ioctl(socket, static_cast<unsigned long>(command), argument);
 }
 
-#define KAXO_GLIDE_DEFINE(name) \
+#define KAXO_GLIDE_DEFINE(name)                                                                    \
     void name() {}
 KAXO_GLIDE_ENTRIES(KAXO_GLIDE_DEFINE)
 #undef KAXO_GLIDE_DEFINE

@@ -64,8 +64,8 @@ std::string root_drive(const struct stat&) {
 } // namespace
 
 void init_funcs(js_State* J) {
-    init_funcs_with(J, {version, true, true, memory_functions, drive_functions, library_functions,
-                         root_drive});
+    init_funcs_with(
+        J, {version, true, true, memory_functions, drive_functions, library_functions, root_drive});
 }
 
 } // namespace kaxo::linux_program
