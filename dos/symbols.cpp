@@ -49,7 +49,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-// Images made by native code; defined by the media layer.
+// Images made by native code; defined by the media layer. Until a program links it, the entry
+// has no address, and the loader treats the name as not exported.
 extern "C" [[gnu::weak]] void Bitmap_fromRGBA(js_State* J, const std::uint8_t* rgba, int width,
                                               int height);
 
@@ -584,9 +585,18 @@ const dxe_symbol_table dxe_symbols_plugin[] = {
 #undef DXE_VARIABLE
 #undef DXE_GLIDE
 
-// Start-up constructors, in this order; they follow the tables they register.
-const int driver_symbols = dlregsym(dxe_symbols_driver);
-const int plugin_symbols = dlregsym(dxe_symbols_plugin);
+// Start-up constructors: they run before `main`, in this order, after the tables they hand to
+// the loader. Their results are not needed.
+int register_driver_symbols() {
+    return dlregsym(dxe_symbols_driver);
+}
+
+int register_plugin_symbols() {
+    return dlregsym(dxe_symbols_plugin);
+}
+
+const int driver_symbols = register_driver_symbols();
+const int plugin_symbols = register_plugin_symbols();
 
 } // namespace
 

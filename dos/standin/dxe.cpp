@@ -169,8 +169,8 @@ std::unique_ptr<Module> load(const std::string& path) {
     } else if (hash && inside(hash, 8)) {
         symbol_count = reinterpret_cast<const std::uint32_t*>(bias + hash)[1];
     }
-    if (!inside(symtab, symbol_count * sizeof(Elf64_Sym)) || !inside(strtab, strsz) || !strsz ||
-        !inside(rela, relasz) || !inside(jmprel, pltrelsz))
+    if (symbol_count == 0 || !inside(symtab, symbol_count * sizeof(Elf64_Sym)) ||
+        !inside(strtab, strsz) || !strsz || !inside(rela, relasz) || !inside(jmprel, pltrelsz))
         return bad("damaged module");
     const auto* symbols = reinterpret_cast<const Elf64_Sym*>(bias + symtab);
     const char* names = reinterpret_cast<const char*>(bias + strtab);
@@ -204,14 +204,14 @@ std::unique_ptr<Module> load(const std::string& path) {
         return nullptr;
     }
 
-    auto relocate = [&](std::uint64_t at, std::uint64_t size) {
+    // The reason a relocation table cannot be applied, or null.
+    auto relocate = [&](std::uint64_t at, std::uint64_t size) -> const char* {
         const auto* entries = reinterpret_cast<const Elf64_Rela*>(bias + at);
         for (std::uint64_t i = 0; i < size / sizeof(Elf64_Rela); ++i) {
             const Elf64_Rela& r = entries[i];
             const std::uint64_t symbol = ELF64_R_SYM(r.r_info);
-            if (!inside(r.r_offset, sizeof(std::uint64_t)) ||
-                symbol >= std::max<std::uint64_t>(symbol_count, 1))
-                return false;
+            if (!inside(r.r_offset, sizeof(std::uint64_t)) || (symbol && symbol >= symbol_count))
+                return "damaged module";
             const auto s = reinterpret_cast<std::uint64_t>(symbol ? values[symbol] : nullptr);
             std::uint64_t value;
             switch (ELF64_R_TYPE(r.r_info)) {
@@ -222,14 +222,15 @@ std::unique_ptr<Module> load(const std::string& path) {
             case R_X86_64_64: value = s + r.r_addend; break;
             case R_X86_64_GLOB_DAT:
             case R_X86_64_JUMP_SLOT: value = s; break;
-            default: return false;
+            default: return "unsupported relocation";
             }
             std::memcpy(bias + r.r_offset, &value, sizeof value);
         }
-        return true;
+        return nullptr;
     };
-    if (!relocate(rela, relasz) || !relocate(jmprel, pltrelsz))
-        return bad("unsupported relocation");
+    for (const auto& [at, size] : {std::pair{rela, relasz}, std::pair{jmprel, pltrelsz}}) {
+        if (const char* why = relocate(at, size)) return bad(why);
+    }
 
     for (const Elf64_Phdr& s : segments) {
         if (s.p_type != PT_LOAD) continue;
