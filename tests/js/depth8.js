@@ -1,4 +1,5 @@
 // Drawing, bitmaps and savers on a 8-bit screen of 640 x 480.
+// program: linux
 // flags: -b 8
 // fixture: depth_checks.js
 Include("check.js");

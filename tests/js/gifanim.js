@@ -1,4 +1,5 @@
 // GIFAnim: properties from the frame scan, frames drawn into the render target in RGB565
+// program: linux
 // colours, transparency, offsets, skipping, comments and the messages.
 // fixture: gif
 // expect: ^>>> init_gifanim$

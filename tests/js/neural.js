@@ -1,4 +1,5 @@
 // Neural networks and DoubleArray: shapes, running, training, weight files and their errors.
+// program: linux
 // expect: ^>>> init_neural$
 Include("check.js");
 

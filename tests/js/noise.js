@@ -1,4 +1,5 @@
 // Noise, PNoise and SNoise: forms chosen by the leading numbers, results in 0 to 1.
+// program: linux
 // expect: ^>>> init_noise$
 Include("check.js");
 

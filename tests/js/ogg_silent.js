@@ -1,4 +1,5 @@
 // Option s: without digital sound an Ogg still opens, reports its properties and seeks, and
+// program: linux
 // Play() does nothing.
 // flags: -s
 // fixture: ogg

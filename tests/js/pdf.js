@@ -1,4 +1,5 @@
 // PDFGen: constants, sizes, drawing before and after the first page, and the messages.
+// program: linux
 // expect: ^>>> init_genpdf$
 Include("check.js");
 

@@ -1,4 +1,5 @@
 // The small screen: 320 x 240 at 16 bits.
+// program: linux
 // flags: -w 320 -b 16
 // fixture: depth_checks.js
 Include("check.js");

@@ -1,4 +1,5 @@
 // RenderSVG: fitted, anchored at the top left, 96 dots per inch, straight alpha, every pixel
+// program: linux
 // replaced, and the messages.
 // fixture: svg
 // expect: ^>>> init_nanosvg$
