@@ -57,7 +57,7 @@ var MAKERS = {
     SQLite: [["scratch.db"]],
     Curl: [[]],
     Neural: [[2, 1, 2, 1]],
-    PDFGen: [[]],
+    PDFGen: [[595, 842]],
     GIFAnim: [["gif/anim.gif"]],
     Ogg: [["ogg/tone.ogg"]],
     MPEG1: [["media/tiny.mpg"]],
