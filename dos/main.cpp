@@ -10,6 +10,7 @@
 #include "dos/libraries.h"
 #include "dos/lowlevel.h"
 #include "dos/screen.h"
+#include "dos/vgm.h"
 
 #include <csignal>
 
@@ -18,14 +19,20 @@ namespace {
 using namespace kaxo;
 
 constexpr ModuleInit modules[] = {
-    dos_program::init_funcs,    init_file, init_zip, init_intarray, init_bytearray, init_inifile,
+    dos_program::init_funcs,
+    init_file,
+    init_zip,
+    init_intarray,
+    init_bytearray,
+    init_inifile,
+    dos_program::init_vgm,
     dos_program::init_lowlevel,
 };
 
 // Loaded plug-in modules take the place of built-in ones.
 constexpr ModuleInit late_modules[] = {dos_program::init_loaded_libraries};
 
-constexpr Routine shutdown[] = {dos_program::shutdown_loaded_libraries};
+constexpr Routine shutdown[] = {dos_program::shutdown_loaded_libraries, dos_program::shutdown_vgm};
 
 constexpr const char* boot_scripts[] = {
     "JSBOOT/func.js", "JSBOOT/color.js", "JSBOOT/file.js", "JSBOOT/3dfx.js", "JSBOOT/socket.js",
