@@ -31,6 +31,9 @@ void present() {
     if (Kaxo.mouse_visible) show_mouse(screen);
 }
 
+// Modules and the lock below rely on the counter's width.
+static_assert(sizeof Kaxo.ticks == 4, "the DOS tick counter is 32 bits wide");
+
 void timer_started() {
     std::signal(SIGINT, SIG_IGN);
     _go32_dpmi_lock_data(&Kaxo.ticks, sizeof Kaxo.ticks);

@@ -43,12 +43,11 @@ int drive_letter(const std::string& value) {
 }
 
 void apply(Pc& machine, const std::string& key, const std::string& value) {
-    auto disk_key = [&](const char* prefix, int base) -> Disk* {
-        const std::string p(prefix);
-        if (key.compare(0, p.size(), p) != 0) return nullptr;
-        const std::string rest = key.substr(p.size());
-        const int unit = static_cast<int>(std::strtol(rest.c_str(), nullptr, 16));
-        return &machine.disks[static_cast<std::size_t>((base + unit) & 0xFF)];
+    // "floppyN" and "diskNN" name BIOS drive numbers, NN in hex.
+    auto disk_key = [&](const std::string& prefix) -> Disk* {
+        if (key.compare(0, prefix.size(), prefix) != 0) return nullptr;
+        const long unit = std::strtol(key.c_str() + prefix.size(), nullptr, 16);
+        return &machine.disks[static_cast<std::size_t>(unit & 0xFF)];
     };
     const auto dot = key.find('.');
     const std::string head = key.substr(0, dot);
@@ -64,9 +63,7 @@ void apply(Pc& machine, const std::string& key, const std::string& value) {
         machine.floppies = std::clamp(static_cast<int>(count(value)), 1, 4);
     } else if (key == "harddisks") {
         machine.harddisks = std::clamp(static_cast<int>(count(value)), 0, 255);
-    } else if (Disk* disk = head.compare(0, 6, "floppy") == 0 ? disk_key("floppy", 0)
-                            : head.compare(0, 4, "disk") == 0 ? disk_key("disk", 0)
-                                                              : nullptr) {
+    } else if (Disk* disk = disk_key("floppy") ? disk_key("floppy") : disk_key("disk")) {
         if (field.empty()) {
             disk->image = value;
         } else if (field == "extensions") {

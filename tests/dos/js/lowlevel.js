@@ -91,6 +91,8 @@ function Setup() {
         [function () { RawRead(129, 64); }, "Could not read disk sector", "beyond the geometry"],
         [function () { RawRead(128, -1); }, "Could not read disk sector", "negative sector"],
         [function () { RawRead(129, -1); }, "Could not read disk sector", "negative CHS sector"],
+        [function () { RawWrite(128, -1, Pattern(1)); }, "Could not write disk sector",
+         "negative sector"],
         [function () { RawRead(130, 1024); }, "Could not read disk sector", "cylinder of 11 bits"],
         [function () { RawWrite(130, 1026, Pattern(1)); }, "Could not write disk sector",
          "cylinder of 11 bits"],

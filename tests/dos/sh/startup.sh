@@ -20,6 +20,17 @@ grep -q -e '^>>> ' -e HELLO stdout && fail "$label: messages or output on standa
 grep -q "^>>> Kaxo V1.11 (.*) starting with file hello.js" JSLOG.TXT || fail "$label: no banner in the log"
 grep -qx "HELLO" JSLOG.TXT || fail "$label: no script output in the log"
 
+grep -q "JSBOOT" JSLOG.TXT && fail "$label: a boot script failed"
+
+cat >main.js <<'JS'
+function Setup() { Println(typeof LPTPrint); SetExitMessage("MAIN\n"); Stop(); }
+function Loop() {}
+JS
+mkdir -p program && cp JSBOOT.ZIP program/ && cp main.js program/MAIN.JS && cp "$kaxo" program/
+label="program and archive"; (cd program && zip -q JSBOOT.ZIP MAIN.JS && timeout -k 5 60 ./KAXO.EXE >../stdout 2>../stderr)
+status=$?; expect_status 0; expect_out "MAIN"; expect_last "Kaxo OK"
+grep -qx "function" program/JSLOG.TXT || fail "$label: the printer helpers are missing"
+
 label="no log"; rm -f JSLOG.TXT; run -r -n hello.js; expect_status 0
 [ "$(cat stdout)" = "$(printf 'bye\nKaxo OK')" ] || fail "$label: stdout holds more than the exit texts"
 [ -e JSLOG.TXT ] && fail "$label: a log was written"
