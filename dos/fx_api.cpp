@@ -73,6 +73,8 @@ constexpr Kind I = Kind::int32, U = Kind::uint32, B = Kind::byte, T = Kind::trun
 std::uint32_t vertex_size = 0;
 constexpr std::uint32_t max_vertex_floats = 20;
 constexpr FxU32 vertex_stride = max_vertex_floats * sizeof(float);
+// More vertices than any card takes in one list; a longer list is refused as memory would be.
+constexpr std::uint32_t max_list_vertices = 1u << 20;
 
 struct Vertex {
     float floats[max_vertex_floats];
@@ -184,6 +186,7 @@ void draw_vertex_array(Call& call) {
     const FxU32 mode = static_cast<FxU32>(call.int32(1));
     if (!call.is_array(2)) script::fail("Vertex list parameter is no array.");
     const std::uint32_t count = call.length(2);
+    if (count > max_list_vertices) throw std::bad_alloc();
     const std::unique_ptr<Vertex[]> slots(new Vertex[count ? count : 1]());
     for (std::uint32_t i = 0; i < count; ++i) {
         script::guard(J, [&] { js_getindex(J, 2, static_cast<int>(i)); });

@@ -30,6 +30,7 @@ constexpr FxI32 depth_min_max[2][2] = {{1, 65535}, {65535, 0}}; // w, z
 constexpr int max_parameters = 16;
 constexpr int max_vertex_floats = 32;
 constexpr int texels_shown = 8;
+constexpr FxU32 max_file_bytes = 64u << 20; // far more than the largest texture with its table
 
 // Everything that the state calls save and restore.
 struct Settings {
@@ -175,6 +176,11 @@ FxU8* read_file(const char* name, FxU32* size) {
     while (bytes) {
         used += static_cast<FxU32>(fread(bytes + used, 1, capacity - used, file));
         if (used < capacity) break;
+        if (capacity >= max_file_bytes) {
+            free(bytes);
+            bytes = nullptr;
+            break;
+        }
         auto* larger = static_cast<FxU8*>(malloc(capacity * 2));
         if (larger) memcpy(larger, bytes, used);
         free(bytes);

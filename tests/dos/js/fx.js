@@ -69,6 +69,9 @@ fxDrawVertexArray(GR_LINES, [[1, 2, 3, 4, 5], [6, 7, 8, 9, 10]]);
 CheckCalls(["grDrawVertexArrayContiguous 6 0 80", "grDrawVertexArrayContiguous 2 2 80",
             "  vertex 0 [1 2 3 4 5]", "  vertex 1 [6 7 8 9 10]"]);
 CheckThrows(function () { fxDrawVertexArray(GR_LINES, 5); }, "Vertex list parameter is no array.");
+var endless = [];
+endless.length = 2097152;
+CheckThrows(function () { fxDrawVertexArray(GR_LINES, endless); }, "Out of memory");
 CheckThrows(function () { fxDrawVertexArray(GR_LINES, [[1, 2, 3, 4, 5], [1]]); },
             "Parameter is no array of length >= 5");
 Calls();
