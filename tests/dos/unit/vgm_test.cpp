@@ -4,9 +4,16 @@
 #include "dos/vgm.h"
 #include "dos/vgm_format.h"
 
+#include "script/interpreter.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -206,6 +213,33 @@ TEST_F(Vgm, PlaysOnTheTimerThreadAndStopsWhenRemoved) {
     chip_writes();
     rest(20);
     EXPECT_TRUE(chip_writes().empty());
+    allegro_exit();
+}
+
+TEST_F(Vgm, TheProbeOfALoadDoesNotMeetThePlayingSong) {
+    if (!start_timer()) GTEST_SKIP() << "no display for the media library";
+    const auto path =
+        std::filesystem::temp_directory_path() / ("kaxo-vgm-" + std::to_string(getpid()) + ".vgm");
+    const Bytes file = song({0x5A, 0x20, 0x01, 0x66}); // a write on every timer call
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+    script::State state = script::create_state({});
+    js_State* J = state.get();
+    init_vgm(J);
+    const std::string load = "VgmLoad('" + path.string() + "'); VgmPlay();";
+    ASSERT_EQ(js_dostring(J, load.c_str()), 0);
+    while (chip_writes().size() < 3)
+        rest(1);
+    // Loading again probes the chip while the song plays.
+    ASSERT_EQ(js_dostring(J, load.c_str()), 0);
+    const Writes writes = chip_writes();
+    const Writes probe = {{0x01, 0x00}, {0x04, 0x60}, {0x04, 0x80}, {0x02, 0xFF},
+                          {0x04, 0x21}, {0x04, 0x60}, {0x04, 0x80}};
+    const auto at = std::search(writes.begin(), writes.end(), probe.begin(), probe.end());
+    EXPECT_NE(at, writes.end()) << "the probe's writes are not in one piece";
+    ASSERT_EQ(js_dostring(J, "VgmDiscard();"), 0);
+    std::filesystem::remove(path);
     allegro_exit();
 }
 
