@@ -194,6 +194,17 @@ bool start_timer() {
     return true;
 }
 
+TEST_F(Vgm, TheEndOfARunSilencesTheChipAndKeepsTheSong) {
+    ASSERT_EQ(load(song({0x5A, 0xB0, 0x31, 0x66})), nullptr);
+    play(1);
+    shutdown_vgm();
+    const Writes writes = chip_writes();
+    ASSERT_EQ(writes.size(), 256u);
+    EXPECT_EQ(writes[0xB0], std::make_pair(0xB0, 0));
+    EXPECT_EQ(standin::opl2().reg(0xB0), 0);
+    EXPECT_NE(vgm_state.data.load(), nullptr);
+}
+
 TEST_F(Vgm, TheProbeFindsTheChipByItsTimer) {
     if (!start_timer()) GTEST_SKIP() << "no display for the media library";
     EXPECT_TRUE(vgm_probe_chip());
