@@ -7,9 +7,11 @@
 #include "core/run.h"
 #include "core/startup.h"
 #include "dos/dos_funcs.h"
+#include "dos/fx.h"
 #include "dos/libraries.h"
 #include "dos/lowlevel.h"
 #include "dos/screen.h"
+#include "dos/vgm.h"
 
 #include <csignal>
 
@@ -18,14 +20,24 @@ namespace {
 using namespace kaxo;
 
 constexpr ModuleInit modules[] = {
-    dos_program::init_funcs,    init_file, init_zip, init_intarray, init_bytearray, init_inifile,
+    dos_program::init_funcs,
+    init_file,
+    init_zip,
+    init_intarray,
+    init_bytearray,
+    init_inifile,
+    dos_program::init_vgm,
     dos_program::init_lowlevel,
+    dos_program::init_fx,
+    dos_program::init_texinfo,
+    dos_program::init_fxstate,
 };
 
 // Loaded plug-in modules take the place of built-in ones.
 constexpr ModuleInit late_modules[] = {dos_program::init_loaded_libraries};
 
-constexpr Routine shutdown[] = {dos_program::shutdown_loaded_libraries};
+constexpr Routine shutdown[] = {dos_program::shutdown_loaded_libraries, dos_program::shutdown_fx,
+                                dos_program::shutdown_vgm};
 
 constexpr const char* boot_scripts[] = {
     "JSBOOT/func.js", "JSBOOT/color.js", "JSBOOT/file.js", "JSBOOT/3dfx.js", "JSBOOT/socket.js",
@@ -44,7 +56,7 @@ int main(int argc, char** argv) {
     platform.shutdown = shutdown;
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = dos_program::graphics_driver;
-    platform.present = dos_program::present;
+    platform.present = dos_program::present_frame;
     platform.timer_started = dos_program::timer_started;
     platform.media_closed = dos_program::text_mode;
     platform.remap_ctrl_enter = false;

@@ -90,6 +90,8 @@ void apply(Pc& machine, const std::string& key, const std::string& value) {
         machine.dpmi.free_pages = count(value);
     } else if (key == "memory.largest_block") {
         machine.dpmi.largest_block = count(value);
+    } else if (key == "opl2") {
+        machine.opl2 = yes(value);
     } else if (key == "drive") {
         if (const int d = drive_letter(value); d >= 0) machine.current_drive = d;
     } else if (key == "lastdrive") {

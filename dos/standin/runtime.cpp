@@ -6,7 +6,6 @@
 #include <conio.h>
 #include <crt0.h>
 #include <dos.h>
-#include <glide.h>
 #include <io.h>
 #include <tcp.h>
 
@@ -208,11 +207,6 @@ int select_s(int count, fd_set* read, fd_set* write, fd_set* except, struct time
 int ioctlsocket(int socket, long command, char* argument) {
     return ioctl(socket, static_cast<unsigned long>(command), argument);
 }
-
-#define KAXO_GLIDE_DEFINE(name)                                                                    \
-    void name() {}
-KAXO_GLIDE_ENTRIES(KAXO_GLIDE_DEFINE)
-#undef KAXO_GLIDE_DEFINE
 
 // The DOS runtime reports a file's drive in `st_dev`, 0 for A:.
 int __real_stat(const char* path, struct stat* info);
