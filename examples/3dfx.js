@@ -1,5 +1,6 @@
 // 3dfx Glide (DOS program, with GLIDE3X.DXE beside it): a spinning triangle of three colours
 // in fog, drawn by the card. Press Esc to leave.
+// program: dos
 var angle = 0;
 
 function Setup() {

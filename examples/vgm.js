@@ -1,6 +1,8 @@
 // VGM music on the OPL2 FM chip (DOS program, started with -f so that the MIDI driver leaves
 // the chip alone): writes a small song as a VGM file, then plays it over and over while the
 // frames go by. Press Esc to leave; the end of the run silences the chip.
+// program: dos
+// flags: -f
 var SAMPLES_PER_SECOND = 44100;
 
 // The commands of a C major scale on channel 0: an organ-like voice, then each note for a

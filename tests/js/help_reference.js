@@ -44,8 +44,10 @@ function Setup() {
     var g = Function("return this")();
     var skip = LANGUAGE.concat(TestNames());
     var missing = [];
+    // A heading that ends in "_", such as "### GR_", covers a family of constants.
     var has = function (name, cls) {
         return headings.some(function (h) {
+            if (!cls && /_$/.test(h.name) && name.indexOf(h.name) === 0) return true;
             return h.name === name && (!cls || h.classes.indexOf(cls) >= 0);
         });
     };

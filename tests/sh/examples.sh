@@ -1,5 +1,7 @@
 # Every example runs for a while in a window of its own, ends on Escape, and reports "Kaxo OK".
-# With KAXO_SHOTS set to a folder, a picture of each is left there.
+# An example marked "// program: dos" runs in the DOS program only, the others in the Linux
+# program; "// flags: ..." gives its flags. With KAXO_SHOTS set to a folder, a picture of each
+# is left there.
 . "$(dirname "$0")/../lib/common.sh"
 . "$tests/lib/display.sh"
 start_display
@@ -13,10 +15,17 @@ if [ -n "${KAXO_TEST_PRELOAD:-}" ]; then
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 fi
 
+program=linux
+[ "$(basename "$kaxo")" = KAXO.EXE ] && program=dos
+ran=0
 for script in "$examples"/*.js; do
     name=$(basename "$script")
     label="$name"
-    timeout -k 5 60 "$kaxo" -r "$name" >stdout 2>stderr &
+    wanted=$(sed -n 's|^// program: ||p' "$script")
+    [ "${wanted:-linux}" = "$program" ] || continue
+    ran=$((ran + 1))
+    # shellcheck disable=SC2046
+    timeout -k 5 60 "$kaxo" -r $(sed -n 's|^// flags: ||p' "$script") "$name" >stdout 2>stderr &
     pid=$!
     # Some examples end by themselves; the others get Escape once their window is up.
     window=$(timeout 20 xdotool search --sync --onlyvisible --name kaxo 2>/dev/null | head -n 1)
@@ -34,4 +43,5 @@ for script in "$examples"/*.js; do
     expect_last "Kaxo OK"
     if [ "$(tail -n 1 stdout)" != "Kaxo OK" ]; then tail -n 5 stdout; fi
 done
+[ $ran -gt 0 ] || fail "no example ran"
 finish

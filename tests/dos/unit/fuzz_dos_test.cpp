@@ -1,20 +1,41 @@
 // The DOS program's parsers in the mutation test: VGM songs, played by the timer routine, and
 // 3DF textures, read by the simulated driver's reader.
-#include "../../unit/fuzz.h"
-
 #include "dos/standin/glide3x/tdf.h"
 #include "dos/standin/opl2.h"
 #include "dos/vgm.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <random>
+#include <span>
 #include <string>
-
-namespace fuzz {
+#include <vector>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+constexpr unsigned seed = 20261229;
+constexpr int rounds_per_seed = 500;
+
+Bytes mutate(Bytes b, std::mt19937& random) {
+    const int edits = 1 + static_cast<int>(random() % 4);
+    constexpr std::uint8_t interesting[] = {0, 1, 0x7F, 0x80, 0xFE, 0xFF};
+    for (int e = 0; e < edits && !b.empty(); ++e) {
+        const std::size_t at = random() % b.size();
+        switch (random() % 5) {
+        case 0: b[at] ^= static_cast<std::uint8_t>(1u << (random() % 8)); break;
+        case 1: b[at] = interesting[random() % std::size(interesting)]; break;
+        case 2: b[at] = static_cast<std::uint8_t>(random()); break;
+        case 3: b.resize(at); break;
+        default: b.insert(b.begin() + static_cast<long>(at), b[at]); break;
+        }
+    }
+    return b;
+}
 
 Bytes vgm_seed() {
     const std::uint8_t commands[] = {0x5A, 0x20, 0x01, 0x61, 0x10, 0x00, 0x67, 0x66,
@@ -64,14 +85,30 @@ void read_tdf(std::span<const std::uint8_t> data) {
     tdf::read(data.data(), size, &info, true);
 }
 
-const Register vgm{{"vgm song", {vgm_seed()}, play_vgm}};
+struct Parser {
+    const char* name;
+    std::vector<Bytes> seeds;
+    std::function<void(std::span<const std::uint8_t>)> parse;
+};
 
-// 4x4 down to 1x1: 21 texels.
-const Register tdf_files{{"3df texture",
-                          {tdf_seed("rgb565", "1 4", 0, 42), tdf_seed("p8", "2 4", 1024, 20),
-                           tdf_seed("yiq", "4 4", 64, 16)},
-                          read_tdf}};
+TEST(FuzzDos, MutatedSongsAndTexturesNeverBreakTheReaders) {
+    // 4x4 down to 1x1: 21 texels.
+    const Parser parsers[] = {
+        {"vgm song", {vgm_seed()}, play_vgm},
+        {"3df texture",
+         {tdf_seed("rgb565", "1 4", 0, 42), tdf_seed("p8", "2 4", 1024, 20),
+          tdf_seed("yiq", "4 4", 64, 16)},
+         read_tdf},
+    };
+    std::mt19937 random(seed);
+    for (const Parser& parser : parsers) {
+        SCOPED_TRACE(parser.name);
+        for (const Bytes& input : parser.seeds) {
+            parser.parse(input);
+            for (int round = 0; round < rounds_per_seed; ++round)
+                parser.parse(mutate(input, random));
+        }
+    }
+}
 
 } // namespace
-
-} // namespace fuzz
