@@ -61,3 +61,12 @@ mpeg1_samples* mpeg1_audio_next_samples(mpeg1_audio* audio);
 int mpeg1_audio_read_header(mpeg1_audio* audio);
 // V[i] = Σ cos((16 + i)(2k + 1)π/64) × s[k] for i = 0 to 63.
 void mpeg1_audio_matrix(const float* s, float* v);
+
+// A decoded value (nominally -1 to 1) as a point of the media library's unsigned 16-bit
+// samples: s × 16384 in single precision, truncated, its low 16 bits with the sign bit flipped.
+inline std::uint16_t mpeg1_sample_point(float s) {
+    constexpr float limit = 65536.0f; // far outside the nominal range, well inside int32
+    const float clamped = s > limit ? limit : s < -limit ? -limit : s;
+    const auto v = static_cast<std::int32_t>(clamped * 16383.0f + clamped);
+    return static_cast<std::uint16_t>((static_cast<std::uint32_t>(v) & 0xFFFFu) ^ 0x8000u);
+}

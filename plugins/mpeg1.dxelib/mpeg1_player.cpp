@@ -262,8 +262,10 @@ void mpeg1_player_run(mpeg1_player* player, double elapsed) {
             }
         }
     } while (decoded);
-    if ((!decode_video || video_failed) && (!decode_audio || audio_failed) &&
-        mpeg1_demux_at_end(player->demux))
+    // Audio decoded ahead has still to be heard: the stream ends once the clock reaches it.
+    const bool audio_done =
+        !decode_audio || (audio_failed && mpeg1_audio_time(player->audio) <= video_target);
+    if ((!decode_video || video_failed) && audio_done && mpeg1_demux_at_end(player->demux))
         end_or_loop(player);
     else
         player->time += elapsed;

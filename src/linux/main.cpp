@@ -7,6 +7,7 @@
 #include "core/startup.h"
 #include "linux/linux_funcs.h"
 #include "linux/screen.h"
+#include "mpeg1_module.h"
 
 namespace {
 
@@ -14,6 +15,11 @@ using namespace kaxo;
 
 constexpr ModuleInit modules[] = {
     linux_program::init_funcs, init_file, init_zip, init_intarray, init_bytearray, init_inifile,
+};
+
+// Started just before `Setup()`, in this order.
+constexpr ModuleInit late_modules[] = {
+    init_mpeg1,
 };
 
 constexpr const char* boot_scripts[] = {
@@ -30,6 +36,7 @@ int main(int argc, char** argv) {
     Platform platform{};
     platform.version = linux_program::version;
     platform.modules = modules;
+    platform.late_modules = late_modules;
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = linux_program::graphics_driver;
     platform.present = linux_program::present;
