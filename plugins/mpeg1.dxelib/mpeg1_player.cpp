@@ -312,7 +312,17 @@ mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool 
     double time = seconds > 0 ? seconds : 0;
     if (time > duration) time = duration;
     mpeg1_packet* packet = mpeg1_demux_seek(demux, time, type, true);
-    if (!packet) return nullptr;
+    bool from_start = false;
+    if (!packet) {
+        // No packet in the searched windows begins with an intra picture (small pictures share
+        // packets): decode from the first picture of the stream instead.
+        mpeg1_demux_seek_offset(demux, 0);
+        do
+            packet = mpeg1_demux_next_packet(demux);
+        while (packet && packet->type != type);
+        if (!packet) return nullptr;
+        from_start = true;
+    }
 
     const int audio_type = player->audio_packet_type;
     player->audio_packet_type = 0;
@@ -321,8 +331,8 @@ mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool 
     video->start_code = -1;
     video->has_reference_frame = 0;
     video->references_since_seek = 0;
-    video->seeking = 1;
-    mpeg1_video_set_time(video, packet->pts - start);
+    video->seeking = !from_start;
+    mpeg1_video_set_time(video, from_start ? 0 : packet->pts - start);
     mpeg1_bits_append(player->video_reader, packet->data, packet->length);
     mpeg1_frame* frame = mpeg1_video_next_frame(video);
     if (exact)
