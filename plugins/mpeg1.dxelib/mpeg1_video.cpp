@@ -200,7 +200,9 @@ void read_matrix(mpeg1_video* video, std::uint8_t* matrix, const std::uint8_t* f
 
 bool read_sequence_header(mpeg1_video* video) {
     mpeg1_bits* reader = video->reader;
-    if (!mpeg1_bits_available(reader, sequence_header_bits)) return false;
+    // The longest header must be loaded, unless the input ends sooner.
+    if (!mpeg1_bits_available(reader, sequence_header_bits) && !mpeg1_bits_at_end(reader))
+        return false;
     video->start_code = -1;
     const int width = static_cast<int>(mpeg1_bits_read(reader, 12));
     const int height = static_cast<int>(mpeg1_bits_read(reader, 12));

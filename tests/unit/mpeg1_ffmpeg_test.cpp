@@ -45,6 +45,8 @@ const Clip clips[] = {
     {"video_only", 48, 40, "-bf 0 -g 5 -b:v 200k", 0, 0, 0},
     {"audio_only_mono_d", 0, 0, "", 32000, 1, 32},
     {"stereo_48k_a", 32, 32, "-bf 2 -g 15", 48000, 2, 128},
+    // One macroblock across: the last slice begins at the picture's last macroblock.
+    {"one_macroblock_wide", 16, 48, "-bf 2 -g 8 -b:v 100k", 0, 0, 0},
 };
 
 std::string make_clip(const TempDir& dir, const Clip& clip) {
