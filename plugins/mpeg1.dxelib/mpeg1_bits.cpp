@@ -173,6 +173,7 @@ std::uint64_t mpeg1_bits_tell(const mpeg1_bits* reader) {
 }
 
 void mpeg1_bits_compact(mpeg1_bits* reader) {
+    if (reader->mode == mpeg1_mode_memory) return; // the bytes are the caller's
     const std::uint64_t p = reader->bit_index / 8;
     if (p >= reader->length) {
         reader->bit_index = 0;
