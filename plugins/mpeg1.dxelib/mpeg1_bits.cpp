@@ -27,24 +27,6 @@ mpeg1_bits* allocate_reader(std::size_t capacity, int mode) {
     return reader;
 }
 
-inline std::uint64_t load_be64(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return __builtin_bswap64(v);
-}
-
-// The next 32 bits from the read position, zeros past the loaded data.
-inline std::uint32_t peek32(const mpeg1_bits* r) {
-    const std::uint64_t byte = r->bit_index >> 3;
-    const int shift = static_cast<int>(r->bit_index & 7);
-    if (byte + 8 <= r->length)
-        return static_cast<std::uint32_t>((load_be64(r->bytes + byte) << shift) >> 32);
-    std::uint64_t v = 0;
-    for (std::uint64_t i = 0; i < 8; ++i)
-        v = (v << 8) | (byte + i < r->length ? r->bytes[byte + i] : 0u);
-    return static_cast<std::uint32_t>((v << shift) >> 32);
-}
-
 bool end_test(mpeg1_bits* r) {
     if (r->total_size != 0 && r->total_size == r->length) r->has_ended = 1;
     return false;
@@ -224,14 +206,7 @@ bool mpeg1_bits_available(mpeg1_bits* reader, std::uint64_t n) {
     return end_test(reader);
 }
 
-std::uint32_t mpeg1_bits_take(mpeg1_bits* reader, int n) {
-    if (n <= 0) return 0;
-    const std::uint32_t value = peek32(reader) >> (32 - n);
-    reader->bit_index += static_cast<unsigned>(n);
-    return value;
-}
-
-std::uint32_t mpeg1_bits_read(mpeg1_bits* reader, int n) {
+std::uint32_t mpeg1_bits_read_short(mpeg1_bits* reader, int n) {
     if (!mpeg1_bits_available(reader, static_cast<std::uint64_t>(n))) return 0;
     return mpeg1_bits_take(reader, n);
 }
@@ -304,13 +279,14 @@ int mpeg1_bits_peek_start_code(mpeg1_bits* reader, int code) {
 
 bool mpeg1_bits_peek_nonzero(mpeg1_bits* reader, int n) {
     if (!mpeg1_bits_available(reader, static_cast<std::uint64_t>(n))) return false;
-    return (peek32(reader) >> (32 - n)) != 0;
+    return (mpeg1_bits_peek32(reader) >> (32 - n)) != 0;
 }
 
 std::int16_t mpeg1_bits_read_vlc(mpeg1_bits* reader, const mpeg1_vlc* table) {
     std::int16_t value;
     if (mpeg1_bits_loaded(reader) >= 32) {
-        reader->bit_index += static_cast<unsigned>(walk_tree(peek32(reader), table, &value));
+        reader->bit_index +=
+            static_cast<unsigned>(walk_tree(mpeg1_bits_peek32(reader), table, &value));
         return value;
     }
     int index = 0;

@@ -67,8 +67,8 @@ std::size_t mpeg1_bits_append(mpeg1_bits* reader, const std::uint8_t* bytes, std
 void mpeg1_bits_refill_from_file(mpeg1_bits* reader, void* user);
 
 bool mpeg1_bits_available(mpeg1_bits* reader, std::uint64_t n);
-std::uint32_t mpeg1_bits_read(mpeg1_bits* reader, int n);
-std::uint32_t mpeg1_bits_take(mpeg1_bits* reader, int n);
+inline std::uint32_t mpeg1_bits_read(mpeg1_bits* reader, int n);
+inline std::uint32_t mpeg1_bits_take(mpeg1_bits* reader, int n);
 void mpeg1_bits_skip(mpeg1_bits* reader, std::uint64_t n);
 void mpeg1_bits_align(mpeg1_bits* reader);
 int mpeg1_bits_skip_equal_bytes(mpeg1_bits* reader, std::uint8_t value);
@@ -82,6 +82,37 @@ std::uint16_t mpeg1_bits_read_vlc_unsigned(mpeg1_bits* reader, const mpeg1_vlc* 
 // Bits loaded from the read position on.
 inline std::uint64_t mpeg1_bits_loaded(const mpeg1_bits* reader) {
     return reader->length * 8 - reader->bit_index;
+}
+
+// The next 32 bits from the read position, zeros past the loaded data; the position stays.
+inline std::uint32_t mpeg1_bits_peek32(const mpeg1_bits* reader) {
+    const std::uint64_t byte = reader->bit_index >> 3;
+    const int shift = static_cast<int>(reader->bit_index & 7);
+    std::uint64_t v = 0;
+    if (byte + 8 <= reader->length) {
+        __builtin_memcpy(&v, reader->bytes + byte, sizeof v);
+        v = __builtin_bswap64(v);
+    } else {
+        for (std::uint64_t i = 0; i < 8; ++i)
+            v = (v << 8) | (byte + i < reader->length ? reader->bytes[byte + i] : 0u);
+    }
+    return static_cast<std::uint32_t>((v << shift) >> 32);
+}
+
+std::uint32_t mpeg1_bits_read_short(mpeg1_bits* reader, int n);
+
+inline std::uint32_t mpeg1_bits_take(mpeg1_bits* reader, int n) {
+    if (n <= 0) return 0;
+    const std::uint32_t value = mpeg1_bits_peek32(reader) >> (32 - n);
+    reader->bit_index += static_cast<unsigned>(n);
+    return value;
+}
+
+// Reads take the inline path while the bits are loaded and call out only to refill.
+inline std::uint32_t mpeg1_bits_read(mpeg1_bits* reader, int n) {
+    if (mpeg1_bits_loaded(reader) >= static_cast<std::uint64_t>(n))
+        return mpeg1_bits_take(reader, n);
+    return mpeg1_bits_read_short(reader, n);
 }
 
 // Seconds of `count` units at `rate` per second; a rate of 0 gives 0 instead of a division.

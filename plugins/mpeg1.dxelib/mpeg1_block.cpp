@@ -169,6 +169,9 @@ constexpr auto coefficient_symbols = [] {
 constexpr auto dc_size_luma_tree = mpeg1_tree<dc_size_luma_codes>();
 constexpr auto dc_size_chroma_tree = mpeg1_tree<dc_size_chroma_codes>();
 constexpr auto coefficient_tree = mpeg1_tree<coefficient_symbols>();
+constexpr auto dc_size_luma = mpeg1_lookup<dc_size_luma_tree, 7>();
+constexpr auto dc_size_chroma = mpeg1_lookup<dc_size_chroma_tree, 8>();
+constexpr auto coefficients = mpeg1_lookup<coefficient_tree, 9>();
 
 // round(32 × s(u) × s(v)) with s(0) = 1 and s(k) = √2 × cos(kπ/16): the scale of each
 // coefficient that the butterflies of the transform leave out.
@@ -217,6 +220,39 @@ template <int Stride, bool Round> inline void idct_1d(std::int32_t* s) {
         s[i * Stride] = Round ? (o[i] + 128) >> 8 : o[i];
 }
 
+// Reads one run-level pair of a block whose next position is `n`; false at the end of block.
+inline bool read_coefficient(mpeg1_bits* reader, int n, int& run, int& level) {
+    // The common case in one step: a code of the first-level table and its sign bit.
+    if (mpeg1_bits_loaded(reader) >= 32) {
+        const std::uint32_t bits = mpeg1_bits_peek32(reader);
+        const mpeg1_vlc_step step = coefficients.steps[bits >> (32 - coefficients.bits)];
+        const int code = static_cast<std::uint16_t>(step.value);
+        if (step.leaf && code != escape_symbol && code != run0_level1) {
+            run = code >> 8;
+            level = (bits >> (31 - step.length)) & 1 ? -(code & 0xFF) : code & 0xFF;
+            reader->bit_index += step.length + 1u;
+            return true;
+        }
+    }
+    const int symbol = static_cast<std::uint16_t>(mpeg1_bits_read_code(reader, coefficients));
+    if (symbol == run0_level1 && n > 0 && mpeg1_bits_read(reader, 1) == 0) return false;
+    if (symbol == escape_symbol) {
+        run = static_cast<int>(mpeg1_bits_read(reader, 6));
+        level = static_cast<int>(mpeg1_bits_read(reader, 8));
+        if (level == 0)
+            level = static_cast<int>(mpeg1_bits_read(reader, 8));
+        else if (level == 128)
+            level = static_cast<int>(mpeg1_bits_read(reader, 8)) - 256;
+        else if (level > 128)
+            level -= 256;
+    } else {
+        run = symbol >> 8;
+        level = symbol & 0xFF;
+        if (mpeg1_bits_read(reader, 1)) level = -level;
+    }
+    return true;
+}
+
 } // namespace
 
 void mpeg1_video_idct(std::int32_t* block) {
@@ -233,8 +269,8 @@ void mpeg1_video_read_block(mpeg1_video* video, int b) {
     const std::uint8_t* matrix;
     if (video->macroblock_intra) {
         const int index = b < 4 ? 0 : b - 3; // 0 Y, 1 Cb, 2 Cr
-        const int size = static_cast<int>(mpeg1_bits_read_vlc(
-            reader, b < 4 ? dc_size_luma_tree.data() : dc_size_chroma_tree.data()));
+        const int size = b < 4 ? mpeg1_bits_read_code(reader, dc_size_luma)
+                               : mpeg1_bits_read_code(reader, dc_size_chroma);
         int& predictor = video->dc_predictor[index];
         if (size > 0) {
             const int d = static_cast<int>(mpeg1_bits_read(reader, size));
@@ -249,24 +285,8 @@ void mpeg1_video_read_block(mpeg1_video* video, int b) {
     }
 
     int last = 0;
-    for (;;) {
-        const int symbol = mpeg1_bits_read_vlc_unsigned(reader, coefficient_tree.data());
-        int run, level;
-        if (symbol == run0_level1 && n > 0 && mpeg1_bits_read(reader, 1) == 0) break;
-        if (symbol == escape_symbol) {
-            run = static_cast<int>(mpeg1_bits_read(reader, 6));
-            level = static_cast<int>(mpeg1_bits_read(reader, 8));
-            if (level == 0)
-                level = static_cast<int>(mpeg1_bits_read(reader, 8));
-            else if (level == 128)
-                level = static_cast<int>(mpeg1_bits_read(reader, 8)) - 256;
-            else if (level > 128)
-                level -= 256;
-        } else {
-            run = symbol >> 8;
-            level = symbol & 0xFF;
-            if (mpeg1_bits_read(reader, 1)) level = -level;
-        }
+    int run, level;
+    while (read_coefficient(reader, n, run, level)) {
         n += run;
         if (n > 63) {
             std::memset(video->block, 0, sizeof video->block);

@@ -163,6 +163,12 @@ constexpr auto type_p_tree = mpeg1_tree<type_p_codes>();
 constexpr auto type_b_tree = mpeg1_tree<type_b_codes>();
 constexpr auto block_pattern_tree = mpeg1_tree<block_pattern_codes>();
 constexpr auto motion_tree = mpeg1_tree<motion_codes>();
+constexpr auto address_increment = mpeg1_lookup<address_increment_tree, 8>();
+constexpr auto type_i = mpeg1_lookup<type_i_tree, 2>();
+constexpr auto type_p = mpeg1_lookup<type_p_tree, 6>();
+constexpr auto type_b = mpeg1_lookup<type_b_tree, 6>();
+constexpr auto block_pattern = mpeg1_lookup<block_pattern_tree, 9>();
+constexpr auto motion = mpeg1_lookup<motion_tree, 8>();
 
 // Pictures per second for the picture rate codes 1 to 8; the others give 0.
 constexpr double picture_rates[16] = {
@@ -241,7 +247,7 @@ bool read_sequence_header(mpeg1_video* video) {
 }
 
 int read_motion_component(mpeg1_video* video, int r_size, int previous) {
-    const int code = mpeg1_bits_read_vlc(video->reader, motion_tree.data());
+    const int code = mpeg1_bits_read_code(video->reader, motion);
     int d = code;
     if (code != 0 && r_size != 0) {
         const int r = static_cast<int>(mpeg1_bits_read(video->reader, r_size));
@@ -282,26 +288,23 @@ void copy_block(const mpeg1_video* video, const mpeg1_plane& source, const mpeg1
     const int tx = video->mb_col * n, ty = video->mb_row * n;
     if (sx < 0 || sy < 0 || sx + n + hh > w || sy + n + vh > plane_height) return;
     if (tx + n > w || ty + n > plane_height) return;
-    const std::uint8_t* s = source.data + sy * w + sx;
-    std::uint8_t* t = target.data + ty * w + tx;
-    auto put = [](std::uint8_t* out, int value) {
-        *out = static_cast<std::uint8_t>(Average ? (*out + value + 1) >> 1 : value);
+    const std::uint8_t* __restrict s = source.data + sy * w + sx;
+    std::uint8_t* __restrict t = target.data + ty * w + tx;
+    auto rows = [&](auto value) {
+        for (int y = 0; y < n; ++y, s += w, t += w)
+            for (int x = 0; x < n; ++x) {
+                const int v = value(s + x);
+                t[x] = static_cast<std::uint8_t>(Average ? (t[x] + v + 1) >> 1 : v);
+            }
     };
-    for (int y = 0; y < n; ++y, s += w, t += w) {
-        if (!hh && !vh) {
-            for (int x = 0; x < n; ++x)
-                put(t + x, s[x]);
-        } else if (hh && !vh) {
-            for (int x = 0; x < n; ++x)
-                put(t + x, (s[x] + s[x + 1] + 1) >> 1);
-        } else if (!hh) {
-            for (int x = 0; x < n; ++x)
-                put(t + x, (s[x] + s[x + w] + 1) >> 1);
-        } else {
-            for (int x = 0; x < n; ++x)
-                put(t + x, (s[x] + s[x + 1] + s[x + w] + s[x + w + 1] + 2) >> 2);
-        }
-    }
+    if (!hh && !vh)
+        rows([](const std::uint8_t* p) { return int{p[0]}; });
+    else if (hh && !vh)
+        rows([](const std::uint8_t* p) { return (p[0] + p[1] + 1) >> 1; });
+    else if (!hh)
+        rows([w](const std::uint8_t* p) { return (p[0] + p[w] + 1) >> 1; });
+    else
+        rows([w](const std::uint8_t* p) { return (p[0] + p[1] + p[w] + p[w + 1] + 2) >> 2; });
 }
 
 template <bool Average>
@@ -340,7 +343,7 @@ void set_position(mpeg1_video* video, int address) {
 bool read_macroblock(mpeg1_video* video) {
     mpeg1_bits* reader = video->reader;
     int increment = 0;
-    int code = mpeg1_bits_read_vlc(reader, address_increment_tree.data());
+    int code = mpeg1_bits_read_code(reader, address_increment);
     for (;;) {
         if (code == address_stuffing) {
         } else if (code == address_escape) {
@@ -349,7 +352,7 @@ bool read_macroblock(mpeg1_video* video) {
         } else {
             break;
         }
-        code = mpeg1_bits_read_vlc(reader, address_increment_tree.data());
+        code = mpeg1_bits_read_code(reader, address_increment);
     }
     increment += code;
 
@@ -374,10 +377,10 @@ bool read_macroblock(mpeg1_video* video) {
     if (video->macroblock_address < 0 || video->macroblock_address >= video->mb_size) return false;
     set_position(video, video->macroblock_address);
 
-    const mpeg1_vlc* types = video->picture_type == mpeg1_picture_intra       ? type_i_tree.data()
-                             : video->picture_type == mpeg1_picture_predicted ? type_p_tree.data()
-                                                                              : type_b_tree.data();
-    const int type = mpeg1_bits_read_vlc(reader, types);
+    const int type =
+        video->picture_type == mpeg1_picture_intra       ? mpeg1_bits_read_code(reader, type_i)
+        : video->picture_type == mpeg1_picture_predicted ? mpeg1_bits_read_code(reader, type_p)
+                                                         : mpeg1_bits_read_code(reader, type_b);
     video->macroblock_type = type;
     video->motion_forward.is_set = (type & mb_forward) != 0;
     video->motion_backward.is_set = (type & mb_backward) != 0;
@@ -388,13 +391,12 @@ bool read_macroblock(mpeg1_video* video) {
     if (video->macroblock_intra) {
         video->motion_forward.h = video->motion_forward.v = 0;
         video->motion_backward.h = video->motion_backward.v = 0;
-        pattern =
-            (type & mb_pattern) ? mpeg1_bits_read_vlc(reader, block_pattern_tree.data()) : 0x3F;
+        pattern = (type & mb_pattern) ? mpeg1_bits_read_code(reader, block_pattern) : 0x3F;
     } else {
         reset_dc_predictors(video);
         read_motion_vectors(video);
         predict_macroblock(video);
-        pattern = (type & mb_pattern) ? mpeg1_bits_read_vlc(reader, block_pattern_tree.data()) : 0;
+        pattern = (type & mb_pattern) ? mpeg1_bits_read_code(reader, block_pattern) : 0;
     }
     for (int b = 0; b < 6; ++b)
         if (pattern & (0x20 >> b)) mpeg1_video_read_block(video, b);
