@@ -555,9 +555,10 @@ mpeg1_frame* mpeg1_video_next_frame(mpeg1_video* video) {
                 return nullptr;
             }
         }
+        // Drop what was consumed before looking ahead: the look-ahead keeps every byte it loads.
+        mpeg1_bits_compact(reader);
         if (mpeg1_bits_peek_start_code(reader, start_picture) == -1 && !mpeg1_bits_at_end(reader))
             return nullptr;
-        mpeg1_bits_compact(reader);
         read_picture(video);
         video->last_picture_type = video->picture_type;
         const bool bidirectional = video->picture_type == mpeg1_picture_bidirectional;

@@ -131,3 +131,35 @@ TEST(AgainstFfmpegSeek, ExactSeekShowsTheRightPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// Memory does not grow with the clip: packets are pulled only as the decoders need them, also
+// when nobody listens to the audio.
+TEST(AgainstFfmpegMemory, RingsDoNotGrowWithTheClip) {
+    TempDir dir;
+    const std::string path = dir.path("long.mpg");
+    ASSERT_TRUE(run("ffmpeg -y -f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i "
+                    "sine=sample_rate=44100 -t 6 -c:v mpeg1video -b:v 2500k -bf 2 -c:a mp2 -b:a "
+                    "192k -f mpeg " +
+                    path));
+    mpeg1_player* player = mpeg1_player_open_path(path.c_str());
+    ASSERT_NE(player, nullptr);
+    int pictures = 0;
+    mpeg1_player_set_video_sink(
+        player, [](mpeg1_player*, mpeg1_frame*, void* n) { ++*static_cast<int*>(n); }, &pictures);
+    mpeg1_player_set_audio_sink(player, [](mpeg1_player*, mpeg1_samples*, void*) {}, nullptr);
+    mpeg1_player_set_audio_lead(player, 18432.0 / 44100);
+    // The video ring holds what the audio's lead pulls in ahead: its size after the first
+    // second is its size for good.
+    for (int i = 0; i < 50; ++i) mpeg1_player_run(player, 0.02);
+    const std::uint64_t video_capacity = player->video_reader->capacity;
+    EXPECT_LE(video_capacity, 4 * mpeg1_ring_size);
+    for (int i = 0; i < 1000 && !mpeg1_player_ended(player); ++i) mpeg1_player_run(player, 0.02);
+    EXPECT_EQ(pictures, 150);
+    EXPECT_EQ(player->video_reader->capacity, video_capacity);
+    EXPECT_EQ(player->audio_reader->capacity, mpeg1_ring_size);
+    mpeg1_player_free(player);
+}
+
+} // namespace
