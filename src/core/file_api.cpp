@@ -21,7 +21,7 @@ struct FileCloser {
     void operator()(std::FILE* f) const noexcept { std::fclose(f); }
 };
 
-struct FileRecord {
+struct file_state {
     static constexpr const char* tag = "File";
     std::unique_ptr<std::FILE, FileCloser> stream;
     bool writable = false;
@@ -31,7 +31,7 @@ constexpr std::size_t line_limit = 4096;
 
 enum class Direction { read, write, either };
 
-std::FILE* open_stream(FileRecord& file, Direction direction) {
+std::FILE* open_stream(file_state& file, Direction direction) {
     if (!file.stream) script::fail("File was closed!");
     if (direction == Direction::read && file.writable) script::fail("File was opened for writing!");
     if (direction == Direction::write && !file.writable)
@@ -74,7 +74,7 @@ void construct(script::Call& call) {
     const std::string mode = call.string(2);
     if (mode.empty() || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a'))
         script::fail("Unknown mode for file '%s'", mode.c_str());
-    auto file = std::make_unique<FileRecord>();
+    auto file = std::make_unique<file_state>();
     file->writable = mode[0] != 'r';
     file->stream.reset(std::fopen(name.c_str(), mode.c_str()));
     if (!file->stream)
@@ -91,7 +91,7 @@ void construct(script::Call& call) {
 }
 
 void read_byte(script::Call& call) {
-    std::FILE* stream = open_stream(call.self<FileRecord>(), Direction::read);
+    std::FILE* stream = open_stream(call.self<file_state>(), Direction::read);
     const int byte = std::fgetc(stream);
     if (byte == EOF) {
         call.result_null();
@@ -103,7 +103,7 @@ void read_byte(script::Call& call) {
 void read_bytes(script::Call& call) {
     js_State* J = call.state();
     const auto count = count_argument(call, 1);
-    std::FILE* stream = open_stream(call.self<FileRecord>(), Direction::read);
+    std::FILE* stream = open_stream(call.self<file_state>(), Direction::read);
     const std::vector<std::uint8_t> bytes = read_some(stream, count);
     script::push_new_array(J);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -115,14 +115,14 @@ void read_bytes(script::Call& call) {
 
 void read_ints(script::Call& call) {
     const auto count = count_argument(call, 1);
-    std::FILE* stream = open_stream(call.self<FileRecord>(), Direction::read);
+    std::FILE* stream = open_stream(call.self<file_state>(), Direction::read);
     const std::vector<std::uint8_t> bytes = read_some(stream, count);
     push_bytearray(call.state(), bytes);
     call.result_pushed();
 }
 
 void read_line(script::Call& call) {
-    std::FILE* stream = open_stream(call.self<FileRecord>(), Direction::read);
+    std::FILE* stream = open_stream(call.self<file_state>(), Direction::read);
     char line[line_limit + 1];
     if (!std::fgets(line, sizeof line, stream)) {
         call.result_null();
@@ -132,7 +132,7 @@ void read_line(script::Call& call) {
 }
 
 void close(script::Call& call) {
-    FileRecord& file = call.self<FileRecord>();
+    file_state& file = call.self<file_state>();
     if (!file.stream) return;
     const bool writable = file.writable;
     const int status = std::fclose(file.stream.release());
@@ -140,7 +140,7 @@ void close(script::Call& call) {
 }
 
 void write_byte(script::Call& call) {
-    FileRecord& file = call.self<FileRecord>();
+    file_state& file = call.self<file_state>();
     std::FILE* stream = open_stream(file, Direction::write);
     const auto byte = static_cast<std::uint8_t>(call.int16(1) & 0xFF);
     stream = open_stream(file, Direction::write);
@@ -150,7 +150,7 @@ void write_byte(script::Call& call) {
 
 void write_bytes(script::Call& call) {
     js_State* J = call.state();
-    FileRecord& file = call.self<FileRecord>();
+    file_state& file = call.self<file_state>();
     open_stream(file, Direction::write);
     if (!call.is_array(1)) script::fail("Array expected");
     const auto count = count_argument(call, 2);
@@ -168,7 +168,7 @@ void write_bytes(script::Call& call) {
 void write_ints(script::Call& call) {
     if (!call.is_userdata(1, bytearray_tag)) script::fail("%s expected", bytearray_tag);
     const auto count = count_argument(call, 2);
-    FileRecord& file = call.self<FileRecord>();
+    file_state& file = call.self<file_state>();
     std::FILE* stream = open_stream(file, Direction::write);
     const ByteArray& array = *static_cast<ByteArray*>(call.userdata(1, bytearray_tag));
     const std::uint32_t size = count ? std::min(array.length, *count) : array.length;
@@ -176,7 +176,7 @@ void write_ints(script::Call& call) {
 }
 
 void write_text(script::Call& call, bool line_feed) {
-    FileRecord& file = call.self<FileRecord>();
+    file_state& file = call.self<file_state>();
     open_stream(file, Direction::write);
     std::string text = call.string(1);
     if (line_feed) text += '\n';
@@ -193,7 +193,7 @@ void write_string(script::Call& call) {
 }
 
 void get_size(script::Call& call) {
-    std::FILE* stream = open_stream(call.self<FileRecord>(), Direction::either);
+    std::FILE* stream = open_stream(call.self<file_state>(), Direction::either);
     const long position = std::ftell(stream);
     if (position < 0 || std::fseek(stream, 0, SEEK_END) != 0)
         script::fail("Error getting file position!");
@@ -203,7 +203,7 @@ void get_size(script::Call& call) {
 }
 
 void tell(script::Call& call) {
-    std::FILE* stream = open_stream(call.self<FileRecord>(), Direction::either);
+    std::FILE* stream = open_stream(call.self<file_state>(), Direction::either);
     const long position = std::ftell(stream);
     if (position < 0) script::fail("Error getting file position!");
     call.result(static_cast<double>(position));
@@ -212,7 +212,7 @@ void tell(script::Call& call) {
 void seek(script::Call& call) {
     const std::int32_t offset = call.int32(1);
     const std::uint32_t whence = call.is_number(2) ? call.uint32(2) : 0;
-    std::FILE* stream = open_stream(call.self<FileRecord>(), Direction::either);
+    std::FILE* stream = open_stream(call.self<file_state>(), Direction::either);
     constexpr int origins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     if (whence > 2 || std::fseek(stream, offset, origins[whence]) != 0)
         script::fail("Error setting file position!");

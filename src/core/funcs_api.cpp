@@ -157,7 +157,7 @@ void set_exit_message(script::Call& call) {
 }
 
 void flush_log(script::Call&) {
-    reopen_log();
+    reopen_logfile();
 }
 
 // Converts between UTF-8 and the media library's text format; no conversion needed hands the

@@ -30,7 +30,7 @@ void open_log() {
     if (Kaxo.logfile_name) open_or_exit();
 }
 
-void reopen_log() {
+void reopen_logfile() {
     if (!Kaxo.logfile) return;
     std::fclose(Kaxo.logfile);
     open_or_exit();

@@ -14,7 +14,7 @@ void set_console_echo(bool echo) noexcept;
 // "Could not open/create logfile %s." on standard error and ends the program with status 1.
 void open_log();
 // Closes the log and opens it again, when it is open.
-void reopen_log();
+void reopen_logfile();
 void close_log() noexcept;
 
 // Writes text as it stands to the log and the console.

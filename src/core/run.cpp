@@ -2,6 +2,7 @@
 
 #include "core/kaxo.h"
 #include "core/log.h"
+#include "core/pacing.h"
 #include "core/scripts.h"
 #include "core/startup.h"
 #include "script/guard.h"
@@ -158,21 +159,14 @@ bool handle_input(js_State* J, const Platform& platform) {
     return exit_now;
 }
 
-// The frame rate that one frame begun at `start` measures: the counter moves in 10 ms steps, so
-// a frame that saw no step counts as one millisecond.
 kaxo_ticks_t elapsed_since(kaxo_ticks_t start) {
     return kaxo::ticks() - start + 1;
 }
 
 void pace(kaxo_ticks_t start) {
-    kaxo_ticks_t elapsed = elapsed_since(start);
-    Kaxo.current_fps = static_cast<float>(1000 / elapsed);
-    if (Kaxo.wanted_fps > 0 && Kaxo.current_fps > Kaxo.wanted_fps) {
-        const float wait = 1000.0f / Kaxo.wanted_fps - static_cast<float>(elapsed);
-        if (wait >= 1) rest(static_cast<unsigned int>(wait));
-        elapsed = elapsed_since(start);
-        Kaxo.current_fps = static_cast<float>(1000 / elapsed);
-    }
+    const unsigned int wait = pacing_wait(elapsed_since(start), Kaxo.wanted_fps);
+    if (wait) rest(wait);
+    Kaxo.current_fps = measured_fps(elapsed_since(start));
 }
 
 void frame_loop(js_State* J, const Platform& platform) {

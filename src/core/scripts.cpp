@@ -57,23 +57,31 @@ int run_source(js_State* J, const char* name, const char* source) {
     return 0;
 }
 
+// The text of a script file or ZIP entry, ready to compile; empty when it cannot be read.
+// A ZIP entry may start with "#!": the line is skipped, its line feed kept, so that the line
+// numbers of messages stay those of the entry.
+Buffer load_zip_script(const char* name, const char*& source) {
+    Buffer text = read_zip_entry(std::string_view(name));
+    if (!text) return text;
+    source = text.c_str();
+    if (std::strncmp(source, "#!", 2) == 0) {
+        const char* feed = std::strchr(source, '\n');
+        source = feed ? feed : source + std::strlen(source);
+    }
+    return text;
+}
+
 int run_named(js_State* J, const char* name) {
     current_source = name;
+    const char* source = nullptr;
     const bool in_zip = std::strchr(name, '=') != nullptr;
-    const Buffer text = in_zip ? read_zip_entry(std::string_view(name)) : read_file(name);
+    const Buffer text = in_zip ? load_zip_script(name, source) : read_file(name);
     if (!text) {
         const std::string error = "Error: cannot open file '" + std::string(name) + "'";
         js_report(J, error.c_str());
         return 1;
     }
-    const char* source = text.c_str();
-    // A ZIP entry may start with "#!": the line is skipped, its line feed kept, so that the
-    // line numbers of messages stay those of the entry.
-    if (in_zip && std::strncmp(source, "#!", 2) == 0) {
-        const char* feed = std::strchr(source, '\n');
-        source = feed ? feed : source + std::strlen(source);
-    }
-    return run_source(J, name, source);
+    return run_source(J, name, in_zip ? source : text.c_str());
 }
 
 } // namespace

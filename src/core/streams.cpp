@@ -70,6 +70,10 @@ struct ArrayBytes {
     const std::uint8_t* data() const { return array->data; }
 };
 
+// The state of a stream over a ZIP entry's bytes, and of one over a ByteArray.
+using memfile_info = Stream<OwnedBytes>;
+using bytearray_stream = Stream<ArrayBytes>;
+
 template <class Source> PACKFILE* open_stream(Source source) {
     auto* state = new (std::nothrow) Stream<Source>{std::move(source)};
     if (!state) return nullptr;

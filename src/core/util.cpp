@@ -1,9 +1,11 @@
 #include "core/util.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace kaxo {
 
@@ -31,7 +33,15 @@ const char* tga_or_none(std::span<const std::uint8_t> head) {
 Buffer read_file(const char* path) noexcept {
     if (!path) return {};
     File file(std::fopen(path, "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return {};
+    if (!file) return {};
+    // A folder opens like a file but has no size to read.
+    struct stat info;
+    if (fstat(fileno(file.get()), &info) != 0) return {};
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return {};
+    }
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return {};
     const long size = std::ftell(file.get());
     if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return {};
     Buffer buffer = Buffer::allocate(static_cast<std::size_t>(size));

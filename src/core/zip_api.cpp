@@ -20,7 +20,7 @@ namespace kaxo {
 
 namespace {
 
-struct ZipRecord {
+struct zip_state {
     static constexpr const char* tag = "Zip";
     zip_t* archive = nullptr;
     bool can_write = false;
@@ -28,12 +28,12 @@ struct ZipRecord {
     bool can_delete = false;
     int level = 6;
 
-    ZipRecord() = default;
-    ZipRecord(const ZipRecord&) = delete;
-    ZipRecord& operator=(const ZipRecord&) = delete;
+    zip_state() = default;
+    zip_state(const zip_state&) = delete;
+    zip_state& operator=(const zip_state&) = delete;
     // An archive that nobody closed is written as it stands; a failure here has nobody to
     // tell, and libzip then leaves the earlier file as it was.
-    ~ZipRecord() {
+    ~zip_state() {
         if (archive && zip_close(archive) != 0) zip_discard(archive);
     }
 };
@@ -45,20 +45,20 @@ struct EntryCloser {
     void operator()(zip_file_t* file) const noexcept { zip_fclose(file); }
 };
 
-ZipRecord& open_record(script::Call& call) {
-    ZipRecord& zip = call.self<ZipRecord>();
+zip_state& open_record(script::Call& call) {
+    zip_state& zip = call.self<zip_state>();
     if (!zip.archive) script::fail("ZIP was closed!");
     return zip;
 }
 
-ZipRecord& for_reading(script::Call& call) {
-    ZipRecord& zip = open_record(call);
+zip_state& for_reading(script::Call& call) {
+    zip_state& zip = open_record(call);
     if (!zip.can_read) script::fail("ZIP was not opened for reading!");
     return zip;
 }
 
-ZipRecord& for_writing(script::Call& call) {
-    ZipRecord& zip = open_record(call);
+zip_state& for_writing(script::Call& call) {
+    zip_state& zip = open_record(call);
     if (!zip.can_write) script::fail("ZIP was not opened for writing!");
     return zip;
 }
@@ -89,26 +89,39 @@ std::optional<std::vector<std::uint8_t>> read_entry(zip_t* archive, const std::s
     return bytes;
 }
 
-// Adds (or replaces) the entry with a copy of `bytes`; false when libzip refuses.
-bool add_entry(ZipRecord& zip, const std::string& name, std::span<const std::uint8_t> bytes) {
+// The step at which adding an entry failed, named as the messages name it.
+enum class AddStep { done, open, write, close };
+
+// Adds (or replaces) the entry with a copy of `bytes`.
+AddStep add_entry(zip_state& zip, const std::string& name, std::span<const std::uint8_t> bytes) {
     void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
     if (!copy) throw std::bad_alloc();
     if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
     zip_source_t* source = zip_source_buffer(zip.archive, copy, bytes.size(), 1);
     if (!source) {
         std::free(copy);
-        return false;
+        return AddStep::write;
     }
     const zip_int64_t index =
         zip_file_add(zip.archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
-        return false;
+        return AddStep::open;
     }
     const zip_int32_t method = zip.level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-    zip_set_file_compression(zip.archive, static_cast<zip_uint64_t>(index), method,
-                             static_cast<zip_uint32_t>(zip.level));
-    return true;
+    if (zip_set_file_compression(zip.archive, static_cast<zip_uint64_t>(index), method,
+                                 static_cast<zip_uint32_t>(zip.level)) != 0)
+        return AddStep::close;
+    return AddStep::done;
+}
+
+void add_or_fail(zip_state& zip, const std::string& name, std::span<const std::uint8_t> bytes) {
+    switch (add_entry(zip, name, bytes)) {
+    case AddStep::done: return;
+    case AddStep::open: script::fail("Could create '%s' in ZIP (zip_entry_open)!", name.c_str());
+    case AddStep::write: script::fail("Could create '%s' in ZIP (zip_entry_write)!", name.c_str());
+    case AddStep::close: script::fail("Could create '%s' in ZIP (zip_entry_close)!", name.c_str());
+    }
 }
 
 void construct(script::Call& call) {
@@ -119,7 +132,7 @@ void construct(script::Call& call) {
     int level = default_level;
     if (call.is_number(3)) level = std::clamp<int>(call.int16(3), 0, max_level);
 
-    auto zip = std::make_unique<ZipRecord>();
+    auto zip = std::make_unique<zip_state>();
     int flags = 0;
     switch (mode.empty() ? '\0' : mode[0]) {
     case 'r':
@@ -146,7 +159,7 @@ void construct(script::Call& call) {
 }
 
 void close(script::Call& call) {
-    ZipRecord& zip = call.self<ZipRecord>();
+    zip_state& zip = call.self<zip_state>();
     if (!zip.archive) return;
     zip_t* archive = std::exchange(zip.archive, nullptr);
     if (zip.can_read) {
@@ -192,9 +205,9 @@ void get_entries(script::Call& call) {
 void add_file(script::Call& call) {
     const std::string entry = call.string(1);
     const std::string path = call.string(2);
-    ZipRecord& zip = for_writing(call);
+    zip_state& zip = for_writing(call);
     const Buffer bytes = read_file(path.c_str());
-    if (!bytes || !add_entry(zip, entry, bytes.bytes()))
+    if (!bytes || add_entry(zip, entry, bytes.bytes()) != AddStep::done)
         script::fail("Could not add '%s' as '%s' to ZIP (zip_entry_fwrite)!", path.c_str(),
                      entry.c_str());
 }
@@ -230,17 +243,15 @@ void write_bytes(script::Call& call) {
         bytes[i] = static_cast<std::uint8_t>(call.int16(-1) & 0xFF);
         script::pop(J, 1);
     }
-    if (!add_entry(for_writing(call), entry, bytes))
-        script::fail("Could create '%s' in ZIP (zip_entry_open)!", entry.c_str());
+    add_or_fail(for_writing(call), entry, bytes);
 }
 
 void write_ints(script::Call& call) {
     const std::string entry = call.string(1);
-    ZipRecord& zip = for_writing(call);
+    zip_state& zip = for_writing(call);
     if (!call.is_userdata(2, bytearray_tag)) script::fail("Array expected");
     const ByteArray& array = *static_cast<ByteArray*>(call.userdata(2, bytearray_tag));
-    if (!add_entry(zip, entry, {array.data, array.length}))
-        script::fail("Could create '%s' in ZIP (zip_entry_open)!", entry.c_str());
+    add_or_fail(zip, entry, {array.data, array.length});
 }
 
 std::vector<std::uint8_t> entry_bytes(script::Call& call, const std::string& entry) {
@@ -271,7 +282,7 @@ void read_ints(script::Call& call) {
 
 void delete_file(script::Call& call) {
     const std::string entry = call.string(1);
-    ZipRecord& zip = open_record(call);
+    zip_state& zip = open_record(call);
     if (!zip.can_delete) script::fail("ZIP was not opened for deleting!");
     const zip_int64_t index = locate(zip.archive, entry);
     if (index < 0 || zip_delete(zip.archive, static_cast<zip_uint64_t>(index)) != 0)

@@ -10,7 +10,7 @@ namespace kaxo::linux_program {
 namespace {
 
 void get_drive(script::Call& call) {
-    message(">>> GetDrive is not supported on Linux");
+    message(">>> GetDrive is not supported on Linux\n");
     call.result_null();
 }
 

@@ -5,21 +5,71 @@
 #include "core/kaxo.h"
 #include "core/run.h"
 #include "core/startup.h"
+#include "curl.dxelib/curl_module.h"
+#include "edit/editor.h"
+#include "gl_module.h"
+#include "linux/alsa_cleanup.h"
 #include "linux/linux_funcs.h"
+#include "linux/network.h"
 #include "linux/screen.h"
+#include "linux/window_console.h"
+#include "media/image_codecs.h"
+#include "media/media.h"
 #include "mpeg1_module.h"
+#include "net/net.h"
+#include "png_module.h"
+#include "qoi.h"
+#include "qoi_module.h"
+#include "sqlite.dxelib/sqlite_module.h"
+#include "webp.h"
 
 namespace {
 
 using namespace kaxo;
 
 constexpr ModuleInit modules[] = {
-    linux_program::init_funcs, init_file, init_zip, init_intarray, init_bytearray, init_inifile,
+    media::init_sound,
+    media::init_midi,
+    linux_program::init_funcs,
+    media::init_gfx,
+    media::init_color,
+    media::init_bitmap,
+    media::init_font,
+    init_file,
+    media::init_joystick,
+    linux_program::init_network,
+    init_socket,
+    init_zip,
+    init_intarray,
+    init_bytearray,
+    media::init_flic,
+    init_inifile,
 };
 
-// Started just before `Setup()`, in this order.
+// Started just before `Setup()`: the image types, then the modules, in this order.
 constexpr ModuleInit late_modules[] = {
+    media::register_jpeg_type,
+    media::register_png_type,
+    png::init_png,
+    qoi::init_qoi,
+    webp::init_webp,
+    init_sqlite,
+    init_curl,
     init_mpeg1,
+    init_gl,
+};
+
+constexpr Routine shutdown[] = {
+    shutdown_gl,           media::shutdown_flic,     media::shutdown_midi,
+    media::shutdown_sound, media::shutdown_joystick, linux_program::free_alsa_configuration,
+};
+
+// The image formats that the media layer reaches through the modules.
+constexpr const char* qoi_types[] = {"qoi"};
+constexpr const char* webp_types[] = {"wep", "web", "webp"};
+constexpr media::ImageCodec image_codecs[] = {
+    {qoi_types, qoi::load_pf, qoi::save_bitmap},
+    {webp_types, webp::load_pf, webp::save_bitmap},
 };
 
 constexpr const char* boot_scripts[] = {
@@ -29,18 +79,36 @@ constexpr const char* boot_scripts[] = {
     "JSBOOT/socket.js",
 };
 
+linux_program::WindowConsole console;
+const edit::Terminal terminal{console, edit::linux_look, edit::linux_keys, edit::linux_viewer_keys};
+
+int edit_script(const char* script, bool lines50, const char* last_error) {
+    return edit::edi_edit(terminal, script, lines50, last_error);
+}
+
+// The editor comes back after every run, so its window opens again at once.
+void reopen_console() {
+    console.init(Kaxo.lines50);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     configure(argc, argv, {linux_program::version, "utnxlrsfahw:b:j:", &Kaxo.fullscreen});
+    media::set_image_codecs(image_codecs);
     Platform platform{};
     platform.version = linux_program::version;
     platform.modules = modules;
     platform.late_modules = late_modules;
+    platform.shutdown = shutdown;
+    platform.screen_ready = media::screen_ready;
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = linux_program::graphics_driver;
     platform.present = linux_program::present;
+    platform.service = socket_tick;
     platform.remap_ctrl_enter = true;
     platform.echo_messages = true;
+    platform.edit = edit_script;
+    platform.before_editor = reopen_console;
     run_program(platform);
 }

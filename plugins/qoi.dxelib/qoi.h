@@ -1,0 +1,49 @@
+// The QOI image format (version 1.0): a lossless encoder and a decoder of whole images in
+// memory, with the image loader and saver that connect it to bitmaps. The codec knows nothing
+// of scripts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct BITMAP;
+struct PACKFILE;
+
+namespace kaxo::qoi {
+
+inline constexpr std::uint8_t srgb = 0;
+inline constexpr std::uint8_t linear = 1;
+
+struct Desc {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint8_t channels = 0; // 3 = RGB, 4 = RGBA
+    std::uint8_t colorspace = srgb;
+};
+
+// Images must stay below this many pixels.
+inline constexpr std::uint32_t pixel_limit = 400'000'000;
+
+void put_u32be(std::span<std::uint8_t> bytes, std::size_t& at, std::uint32_t value);
+std::uint32_t get_u32be(std::span<const std::uint8_t> bytes, std::size_t& at);
+
+// The QOI stream of `pixels` (rows of RGB or RGBA bytes, top row first); empty when the
+// description or the pixel count is refused.
+std::vector<std::uint8_t> encode(std::span<const std::uint8_t> pixels, const Desc& desc);
+
+// The pixels of a QOI stream with `channels` bytes each (0: as stored, 3 or 4); empty when the
+// stream is refused, also when it lacks its end marker (a file cut short). Pixels that the
+// chunks do not reach repeat the last one. `desc` receives the stored description.
+std::vector<std::uint8_t> decode(std::span<const std::uint8_t> data, Desc& desc, int channels);
+
+// Writes the stream of `pixels` to `path`: the bytes written, 0 when any of it failed.
+std::size_t write_file(const char* path, std::span<const std::uint8_t> pixels, const Desc& desc);
+
+// Bitmaps: a 32-bit bitmap from the rest of a stream (nullptr for a damaged image), and a
+// bitmap of any depth saved in its true colours.
+BITMAP* load_pf(PACKFILE* stream);
+bool save_bitmap(BITMAP* bmp, const char* path);
+
+} // namespace kaxo::qoi

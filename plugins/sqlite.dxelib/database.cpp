@@ -1,0 +1,42 @@
+#include "database.h"
+
+#include "script/guard.h"
+
+namespace kaxo {
+
+namespace {
+// The library's Unix file layer without file locking.
+constexpr const char* unlocked_files = "unix-none";
+} // namespace
+
+Connection open_database(const std::string& file_name) {
+    sqlite3* db = nullptr;
+    const int result = sqlite3_open_v2(file_name.c_str(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, unlocked_files);
+    // The library hands out a handle even when the open fails; it carries the reason.
+    Connection connection(db);
+    if (result != SQLITE_OK)
+        script::fail("Can't open database: %s\n", db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+    return connection;
+}
+
+Statement prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    const int result = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    Statement owned(statement);
+    if (result != SQLITE_OK)
+        script::fail("Can't prepare statment %s (%i): %s\n", sql.c_str(), result,
+                     sqlite3_errmsg(db));
+    return owned;
+}
+
+void check_bind(sqlite3* db, int result, int number) {
+    if (result != SQLITE_OK)
+        script::fail("Can't bind parameter %i (%i): %s\n", number, result, sqlite3_errmsg(db));
+}
+
+void fail_step(sqlite3* db, int result) {
+    script::fail("Can't execute statement (%i): %s\n", result, sqlite3_errmsg(db));
+}
+
+} // namespace kaxo

@@ -1,0 +1,180 @@
+// The script class `SQLite`. `Exec(sql, params)` runs the first statement of the text with its
+// placeholders bound to the array's values and gives typed rows; `Exec(sql)` runs every
+// statement of the text and gives each value as text.
+#include "database.h"
+#include "sqlite_module.h"
+
+#include "core/arrays.h"
+#include "core/log.h"
+#include "script/define.h"
+
+#include <exception>
+
+namespace kaxo {
+
+namespace {
+
+void construct(script::Call& call) {
+    js_State* J = call.state();
+    script::collect_garbage(J);
+    const std::string file_name = call.string(1);
+    auto database = std::make_unique<Database>();
+    database->db = open_database(file_name);
+    script::push_record(J, std::move(database), script::Prototype::constructor);
+    call.result_pushed();
+}
+
+void close(script::Call& call) {
+    call.self<Database>().db.reset();
+}
+
+// Binds element i of the array at index 2 to placeholder i + 1 by its type; other kinds of
+// values leave the placeholder unbound, which reads as NULL.
+void bind_parameter(js_State* J, sqlite3* db, sqlite3_stmt* statement, int i) {
+    const int number = i + 1;
+    script::get_index(J, 2, i);
+    int result = SQLITE_OK;
+    if (const ByteArray* bytes = to_bytearray(J, -1)) {
+        // The parameter array keeps the array alive for as long as the statement runs. An empty
+        // array is an empty BLOB, which a null data pointer would turn into NULL.
+        result = bytes->length == 0
+                     ? sqlite3_bind_zeroblob(statement, number, 0)
+                     : sqlite3_bind_blob(statement, number, bytes->data,
+                                         static_cast<int>(bytes->length), SQLITE_STATIC);
+    } else if (js_isnumber(J, -1)) {
+        result = sqlite3_bind_double(statement, number, js_tonumber(J, -1));
+    } else if (js_isnull(J, -1)) {
+        result = sqlite3_bind_null(statement, number);
+    } else if (js_isstring(J, -1)) {
+        const char* text = nullptr;
+        script::guard(J, [&] { text = js_tostring(J, -1); });
+        result = sqlite3_bind_text(statement, number, text, -1, SQLITE_TRANSIENT);
+    }
+    script::pop(J, 1);
+    check_bind(db, result, number);
+}
+
+// Pushes column j of the current row as its script value.
+void push_column(js_State* J, sqlite3_stmt* statement, int j) {
+    switch (sqlite3_column_type(statement, j)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: script::push(J, sqlite3_column_double(statement, j)); break;
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, j));
+        script::push(J, std::string_view(text ? text : ""));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, j));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, j));
+        push_bytearray(J, std::span<const std::uint8_t>(data, data ? size : 0));
+        break;
+    }
+    default: script::push_null(J); break;
+    }
+}
+
+void exec_prepared(js_State* J, sqlite3* db, const std::string& sql, std::uint32_t count) {
+    const Statement statement = prepare(db, sql);
+    sqlite3_stmt* s = statement.get();
+    for (std::uint32_t i = 0; i < count; ++i)
+        bind_parameter(J, db, s, static_cast<int>(i));
+    script::push_new_array(J);
+    // Text without a statement (blanks, a comment) compiles to nothing and gives no rows.
+    if (!s) return;
+    int index = 0;
+    for (;;) {
+        const int result = sqlite3_step(s);
+        if (result == SQLITE_DONE) break;
+        if (result != SQLITE_ROW) {
+            script::pop(J, 1);
+            fail_step(db, result);
+        }
+        const int columns = sqlite3_column_count(s);
+        if (columns <= 0) continue;
+        script::push_new_object(J);
+        for (int j = 0; j < columns; ++j) {
+            push_column(J, s, j);
+            script::set_property(J, -2, sqlite3_column_name(s, j));
+        }
+        script::set_index(J, -2, index++);
+    }
+}
+
+// What the row callback of the plain path works with. The callback runs inside the library, so
+// an interpreter error there is kept and raised once the library has returned.
+struct PlainRows {
+    js_State* J;
+    int index;
+    std::exception_ptr failure;
+};
+
+int sqlite_exec_row(void* data, int columns, char** values, char** names) {
+    auto* rows = static_cast<PlainRows*>(data);
+    // With empty-result callbacks switched on, a query without rows calls here once without
+    // values: that is no row.
+    if (!values) return 0;
+    js_State* J = rows->J;
+    try {
+        script::push_new_object(J);
+        for (int i = 0; i < columns; ++i) {
+            if (values[i]) {
+                script::push(J, std::string_view(values[i]));
+            } else {
+                script::push_null(J);
+            }
+            script::set_property(J, -2, names[i]);
+        }
+        script::set_index(J, -2, rows->index++);
+    } catch (...) {
+        rows->failure = std::current_exception();
+        return 1;
+    }
+    return 0;
+}
+
+struct ErrorTextFree {
+    void operator()(char* text) const noexcept { sqlite3_free(text); }
+};
+
+void exec_plain(js_State* J, sqlite3* db, const std::string& sql) {
+    script::push_new_array(J);
+    PlainRows rows{J, 0, nullptr};
+    char* error = nullptr;
+    const int result = sqlite3_exec(db, sql.c_str(), sqlite_exec_row, &rows, &error);
+    const std::unique_ptr<char, ErrorTextFree> error_text(error);
+    if (rows.failure) std::rethrow_exception(rows.failure);
+    if (result != SQLITE_OK) {
+        script::pop(J, 1);
+        script::fail("SQL error: %s\n", error ? error : sqlite3_errstr(result));
+    }
+}
+
+void exec(script::Call& call) {
+    js_State* J = call.state();
+    const bool prepared = call.is_string(1) && call.is_array(2);
+    const std::string sql = call.string(1);
+    const std::uint32_t count = prepared ? call.length(2) : 0;
+    sqlite3* db = call.self<Database>().db.get();
+    if (!db) script::fail("Database was closed");
+    if (prepared) {
+        exec_prepared(J, db, sql, count);
+    } else {
+        exec_plain(J, db, sql);
+    }
+    call.result_pushed();
+}
+
+constexpr script::Function methods[] = {
+    {"Close", 0, script::native<close>},
+    {"Exec", 1, script::native<exec>},
+};
+
+} // namespace
+
+void init_sqlite(js_State* J) {
+    message(">>> %s\n", "init_sqlite");
+    script::define_class(J, {Database::tag, "SQLite", 1, script::native<construct>, methods});
+}
+
+} // namespace kaxo

@@ -1,0 +1,76 @@
+#include "webp.h"
+
+#include "media/bitmap.h"
+#include "media/image_load.h"
+
+#include <allegro.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace kaxo::webp {
+
+namespace {
+
+constexpr int rgba = 4;
+constexpr float quality = 95.0f;
+
+struct WebpFree {
+    void operator()(std::uint8_t* p) const noexcept { WebPFree(p); }
+};
+using WebpBytes = std::unique_ptr<std::uint8_t, WebpFree>;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+
+} // namespace
+
+BITMAP* load_pf(PACKFILE* stream) {
+    try {
+        const std::vector<std::uint8_t> bytes = media::read_stream(stream);
+        int w = 0, h = 0;
+        const WebpBytes pixels(WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h));
+        if (!pixels) return nullptr;
+        media::BitmapPtr bmp = media::new_bitmap(32, w, h);
+        const std::uint8_t* p = pixels.get();
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* row = bmp->line[y];
+            for (int x = 0; x < w; ++x, p += rgba) {
+                std::uint8_t* q = row + x * rgba;
+                q[_rgb_r_shift_32 / 8] = p[0];
+                q[_rgb_g_shift_32 / 8] = p[1];
+                q[_rgb_b_shift_32 / 8] = p[2];
+                q[_rgb_a_shift_32 / 8] = p[3];
+            }
+        }
+        return bmp.release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+bool save_bitmap(BITMAP* bmp, const char* path) {
+    try {
+        if (bmp->w <= 0 || bmp->h <= 0 || bmp->w > INT_MAX / rgba) return false;
+        const std::vector<std::uint8_t> pixels = media::true_colours(bmp);
+        std::uint8_t* encoded = nullptr;
+        const std::size_t size =
+            WebPEncodeRGBA(pixels.data(), bmp->w, bmp->h, bmp->w * rgba, quality, &encoded);
+        const WebpBytes owner(encoded);
+        if (size == 0 || !encoded) return false;
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
+        if (!file) return false;
+        if (std::fwrite(encoded, 1, size, file.get()) != size) return false;
+        // A full disk may only show when the buffered rest is written at the close.
+        return std::fclose(file.release()) == 0;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+} // namespace kaxo::webp

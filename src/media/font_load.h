@@ -1,0 +1,22 @@
+// GRX bitmap fonts, read from an open media-library stream or from bytes in memory. The editor's
+// console and the `Font` class share this loader.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+struct FONT;
+struct PACKFILE;
+
+extern "C" {
+// Reads a GRX font from the stream and closes the stream; nullptr for a null stream, a bad
+// magic, a file cut short or sizes that no font can have.
+FONT* font_load_grx_pf(PACKFILE* stream);
+}
+
+namespace kaxo::media {
+
+// The same from the bytes of a whole file.
+FONT* font_from_grx(std::span<const std::uint8_t> bytes);
+
+} // namespace kaxo::media

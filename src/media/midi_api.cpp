@@ -1,0 +1,139 @@
+// MIDI songs through the media library's one player, and raw MIDI output.
+#include "core/kaxo.h"
+#include "core/zip_names.h"
+#include "media/media.h"
+#include "script/define.h"
+
+#include <allegro.h>
+
+#include <string>
+#include <vector>
+
+namespace kaxo::media {
+
+namespace {
+
+constexpr const char* midi_tag = "Midi";
+
+// The song the player was last given: a song collected while it plays is stopped first.
+MIDI* playing = nullptr;
+
+struct PackCloser {
+    void operator()(PACKFILE* f) const noexcept { pack_fclose(f); }
+};
+
+void finalize_midi(js_State*, void* data) {
+    auto* song = static_cast<MIDI*>(data);
+    if (song == playing) {
+        if (Kaxo.midi_available) stop_midi();
+        playing = nullptr;
+    }
+    destroy_midi(song);
+}
+
+MIDI* load_song(const std::string& name) {
+    if (name.find('=') == std::string::npos) return load_midi(name.c_str());
+    const std::unique_ptr<PACKFILE, PackCloser> stream(open_zipfile1(name.c_str()));
+    if (!stream) script::fail("Can't load midi '%s'", name.c_str());
+    return load_midi_pf(stream.get());
+}
+
+void construct(script::Call& call) {
+    js_State* J = call.state();
+    script::collect_garbage(J);
+    const std::string name = call.string(1);
+    MIDI* song = load_song(name);
+    if (!song) script::fail("Can't load midi '%s'", name.c_str());
+    struct Owner {
+        MIDI* song;
+        ~Owner() {
+            if (song) destroy_midi(song);
+        }
+    } owner{song};
+    // Measuring plays the song silently, which would cut off the song that plays now.
+    const int length = playing ? 0 : get_midi_length(song);
+    script::push_userdata(J, midi_tag, song, finalize_midi, script::Prototype::constructor);
+    owner.song = nullptr;
+    script::push(J, std::string_view(name));
+    script::define_property(J, -2, "filename", script::descriptive_attributes);
+    script::push(J, static_cast<double>(length));
+    script::define_property(J, -2, "length", script::descriptive_attributes);
+    call.result_pushed();
+}
+
+void play(script::Call& call) {
+    const bool loop = call.boolean(1);
+    auto* song = static_cast<MIDI*>(call.userdata(0, midi_tag));
+    if (!Kaxo.midi_available) return;
+    play_midi(song, loop);
+    playing = song;
+}
+
+void is_playing(script::Call& call) {
+    call.result(Kaxo.midi_available && midi_pos >= 0);
+}
+
+void stop(script::Call&) {
+    if (!Kaxo.midi_available) return;
+    stop_midi();
+    playing = nullptr;
+}
+
+void pause(script::Call&) {
+    if (Kaxo.midi_available) midi_pause();
+}
+
+void resume(script::Call&) {
+    if (Kaxo.midi_available) midi_resume();
+}
+
+void out(script::Call& call) {
+    js_State* J = call.state();
+    if (!call.is_array(1)) script::fail("Array expected");
+    const std::uint32_t count = call.length(1);
+    std::vector<unsigned char> bytes(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        script::get_index(J, 1, static_cast<int>(i));
+        bytes[i] = static_cast<unsigned char>(call.int16(-1));
+        script::pop(J, 1);
+    }
+    if (Kaxo.midi_available && count > 0) midi_out(bytes.data(), static_cast<int>(count));
+}
+
+void get_time(script::Call& call) {
+    call.result(Kaxo.midi_available ? static_cast<double>(midi_time) : -1.0);
+}
+
+void get_pos(script::Call& call) {
+    call.result(Kaxo.midi_available ? static_cast<double>(midi_pos) : -1.0);
+}
+
+constexpr script::Function functions[] = {
+    {"MidiIsPlaying", 0, script::native<is_playing>},
+    {"MidiStop", 0, script::native<stop>},
+    {"MidiPause", 0, script::native<pause>},
+    {"MidiResume", 0, script::native<resume>},
+    {"MidiOut", 1, script::native<out>},
+    {"MidiGetTime", 0, script::native<get_time>},
+    {"MidiGetPos", 0, script::native<get_pos>},
+};
+
+constexpr script::Function methods[] = {
+    {"Play", 1, script::native<play>},
+};
+
+} // namespace
+
+void init_midi(js_State* J) {
+    playing = nullptr;
+    script::define_boolean_object(J, "MIDI_AVAILABLE", Kaxo.midi_available);
+    script::define_functions(J, functions);
+    script::define_class(J, {"Midi", "Midi", 1, script::native<construct>, methods});
+}
+
+void shutdown_midi() {
+    if (Kaxo.midi_available) stop_midi();
+    playing = nullptr;
+}
+
+} // namespace kaxo::media

@@ -1,0 +1,72 @@
+// Global functions and constants: conversions, file system, environment and timing.
+// params: one two
+// expect: ^a 1b$
+Include("check.js");
+
+function Setup() {
+    Check(typeof global === "object" && global.Setup === Setup, "global is the global object");
+    CheckEqual(String(KAXO_VERSION), "V1.12");
+    Check(KAXO_VERSION instanceof String, "constants are objects");
+    Check(LINUX instanceof Boolean && LINUX.valueOf(), "LINUX");
+    CheckEqual(ARGS, ["test.js", "one", "two"], "ARGS from the script name on");
+    CheckEqual(String(KAXO_ENCODING), "UTF8");
+    CheckEqual(String(JSBOOT_ZIP), "JSBOOT.ZIP");
+    Check(MOUSE_AVAILABLE instanceof Boolean, "MOUSE_AVAILABLE");
+
+    Print("a", 1);
+    Println("b");
+
+    CheckEqual(StringToBytes("\u00e9"), [-61, -87]);
+    CheckEqual(BytesToString([72, 256, 105]), "H", "0 ends the text");
+    CheckThrows(function () { BytesToString("x"); }, "Array expected");
+    CheckEqual(ToUTF8(42), 42, "no conversion needed");
+    CheckEqual(FromUTF8("\u00e9"), "\u00e9");
+
+    var adder = NamedFunction("a, b", "return a + b", "adder");
+    CheckEqual(adder(2, 3), 5);
+    var broken = NamedFunction("", "\nnull.x;", "broken");
+    CheckThrows(broken, "", "runtime error");
+    CheckThrows(function () { NamedFunction("", "(", "syntax"); }, "syntax:");
+
+    CheckEqual(GetEnv("KAXO_TEST_VALUE"), null);
+    Check(GetEnv("PATH") !== null, "PATH is set");
+
+    var m = MemoryInfo();
+    Check(m.total > 0 && m.remaining > 0 && m.remaining <= m.total, "memory info");
+    CheckEqual(GetDrive(), null);
+    CheckEqual(GetLoadedLibraries(), []);
+
+    MakeDir("d");
+    Check(DirExists("d") && !DirExists("nothing"), "DirExists");
+    CheckEqual(List("d").sort(), [".", ".."]);
+    var w = new File("d/f.txt", "w");
+    w.WriteBytes([65, 0, 66]);
+    w.Close();
+    Check(FileExists("d/f.txt"), "FileExists");
+    CheckEqual(Read("d/f.txt"), "A", "Read ends at NUL");
+    var st = Stat("d");
+    Check(st.is_directory && !st.is_regular, "Stat of a directory");
+    Check(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.000$/.test(st.mtime), "time format " + st.mtime);
+    CheckEqual(Stat("d/f.txt").size, 3);
+    CheckEqual(st.drive, "/");
+    Rename("d/f.txt", "d/g.txt");
+    RmFile("d/g.txt");
+    RmDir("d");
+    CheckThrows(function () { RmDir("d"); }, "Could not delete directory: No such file");
+    CheckThrows(function () { RmFile("d"); }, "Could not delete file: ");
+    CheckThrows(function () { Rename("x", "y"); }, "Could not rename file: ");
+    CheckThrows(function () { List("nothing"); }, "Cannot open dir 'nothing': ");
+    CheckThrows(function () { Stat("nothing"); }, "Cannot stat 'nothing': ");
+    CheckThrows(function () { Read("nothing"); }, "Can't read data from file 'nothing': ");
+    CheckThrows(function () { Read("."); }, "Can't read data from file '.': ");
+
+    CheckEqual(System("exit 3", 0) >> 8, 3, "System returns the status");
+    var before = MsecTime();
+    System("sleep 0.1", 16);
+    Sleep(50);
+    Check(MsecTime() > before, "the counter runs after System with the timer taken away");
+
+    SetFramerate(60);
+    SetExitMessage("bye\n");
+    Pass();
+}

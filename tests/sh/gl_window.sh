@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The "Kaxo GL" window as a user sees it: what glFlush shows, what glFinish leaves unshown, and
+# the turning cube of the example, captured from a display of its own (no other window may
+# cover it) and judged by ImageMagick.
+set -euo pipefail
+kaxo=$1 dist=$2
+here=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+pid=
+xvfb=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$dist/JSBOOT.ZIP" "$work/"
+cd "$work"
+if [ -n "${KAXO_TEST_PRELOAD:-}" ]; then
+    export LD_PRELOAD="$KAXO_TEST_PRELOAD${LD_PRELOAD:+:$LD_PRELOAD}"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+fi
+
+display=170
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display"
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- stdout"; cat stdout 2>/dev/null || true
+    exit 1
+}
+
+# Waits until standard output has a line, or the program has ended.
+wait_for() {
+    for _ in $(seq 300); do
+        grep -q -x "$1" stdout && return 0
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before $1"
+        sleep 0.1
+    done
+    fail "no $1"
+}
+
+window() {
+    local id
+    id=$(xdotool search --name '^Kaxo GL$' | tail -n 1)
+    [ -n "$id" ] || fail "no window named Kaxo GL"
+    echo "$id"
+}
+
+# The colour of one pixel of a capture, as RRGGBB.
+pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+}
+
+cat >flush.js <<'JS'
+var phase = 0;
+function Fill(r, g, b) {
+    glClearColor(r, g, b, 1);
+    glClear(GL.COLOR_BUFFER_BIT);
+}
+function Setup() {
+    glInit();
+    Fill(1, 0, 0);
+    glFlush();
+    Fill(0, 1, 0);
+    glFinish();
+    Println("RED SHOWN");
+}
+function Loop() {
+    if (phase === 0 && FileExists("next")) {
+        phase = 1;
+        glFlush();
+        Println("GREEN SHOWN");
+    }
+    if (phase === 1 && FileExists("done")) Stop();
+}
+JS
+"$kaxo" -r flush.js >stdout 2>stderr &
+pid=$!
+wait_for "RED SHOWN"
+sleep 0.5
+id=$(window)
+geometry=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
+[ "$geometry" = "640x480" ] || fail "window geometry $geometry"
+import -window "$id" red.png
+[ "$(pixel red.png 320 240)" = FF0000 ] || fail "glFinish showed a frame: $(pixel red.png 320 240)"
+touch next
+wait_for "GREEN SHOWN"
+sleep 0.5
+import -window "$id" green.png
+[ "$(pixel green.png 320 240)" = 00FF00 ] || fail "glFlush did not show the frame"
+touch done
+wait "$pid" || fail "exit status $?"
+pid=
+[ "$(tail -n 1 stdout)" = "Kaxo OK" ] || fail "the run did not end with Kaxo OK"
+
+# The example: lit, textured and turning.
+"$kaxo" -r "$here/examples/gl_cube.js" >stdout 2>stderr &
+pid=$!
+sleep 4
+id=$(window)
+import -window "$id" cube1.png
+sleep 1
+import -window "$id" cube2.png
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+colours=$(convert cube1.png -format %k info:)
+[ "$colours" -gt 500 ] || fail "a flat picture: $colours colours"
+background=$(pixel cube1.png 5 5)
+centre=$(pixel cube1.png 320 240)
+[ "$centre" != "$background" ] || fail "nothing drawn in the middle"
+changed=$(compare -metric AE cube1.png cube2.png null: 2>&1 || true)
+[ "${changed%%.*}" -gt 1000 ] || fail "the cube did not turn: $changed pixels changed"
+echo "PASS"

@@ -1,0 +1,411 @@
+#include "editor_support.h"
+
+#include "core/kaxo.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+#include <random>
+
+#include <zip.h>
+
+using namespace editor_test;
+
+TEST(Lines, GrowByFourTenthsAndKeepTheListNonEmpty) {
+    Editor ed;
+    textline* l = ed->first;
+    for (int i = 0; i < 81; ++i)
+        lin_appendch(ed.get(), l, 'a');
+    EXPECT_EQ(l->size, 112u);
+    EXPECT_EQ(l->length, 81u);
+
+    EXPECT_EQ(lin_removeline(ed.get(), l), nullptr);
+    EXPECT_EQ(ed->first, l);
+    EXPECT_EQ(l->length, 0u);
+    EXPECT_EQ(lin_getline(ed.get(), 0), l);
+    EXPECT_EQ(lin_getline(ed.get(), 1), nullptr);
+    EXPECT_EQ(lin_getline(ed.get(), -1), nullptr);
+}
+
+TEST(Lines, SplitAndJoin) {
+    Editor ed("abc");
+    lin_splitline(ed.get(), ed->first, 0);
+    EXPECT_EQ(ed.text(), "\nabc\n");
+    lin_joinnext(ed.get(), ed->first);
+    // Joining with the last line takes its place: no empty line is left behind.
+    EXPECT_EQ(ed.text(), "abc\n");
+    EXPECT_EQ(ed->first->next, nullptr);
+    lin_splitline(ed.get(), ed->first, 3);
+    EXPECT_EQ(ed.text(), "abc\n\n");
+}
+
+TEST(Lines, RemovingTheCursorLineWhenFirstAndTopMovesAllThree) {
+    Editor ed("one\ntwo\n");
+    textline* second = ed->first->next;
+    lin_removeline(ed.get(), ed->first);
+    EXPECT_EQ(ed->first, second);
+    EXPECT_EQ(ed->cursor, second);
+    EXPECT_EQ(ed->top, second);
+}
+
+TEST(File, LoadAndSaveKeepTheBytes) {
+    const std::string cases[] = {
+        "",
+        "no line end at the end",
+        "line end at the end\n",
+        "two\n\nempty lines\n\n",
+        std::string("binary\0\x01\xff\x80 bytes\n", sizeof "binary\0\x01\xff\x80 bytes\n" - 1),
+        std::string(100000, 'x') + "\nshort\n",
+    };
+    for (const std::string& bytes : cases) {
+        Editor ed(bytes);
+        EXPECT_TRUE(consistent(ed.get()));
+        EXPECT_EQ(ed->changed, 0);
+        // Every one of them shows, also with the cursor at the end of its longest line.
+        ed.keys({key_end, key_ctrl_end, key_pgup, key_end});
+        EXPECT_TRUE(consistent(ed.get()));
+        EXPECT_EQ(edi_save(ed.get(), ed.name.c_str()), nullptr);
+        EXPECT_EQ(read_bytes(ed.name), bytes);
+    }
+}
+
+TEST(File, TabsBecomeSpacesAndCarriageReturnsGo) {
+    Editor ed("\tA\r\nab\tc\r\n");
+    EXPECT_EQ(ed.text(), "    A\nab  c\n");
+}
+
+TEST(File, ReadErrorIsReported) {
+    Editor ed;
+    edi* e = lin_newedi("folder", ed.term);
+    const char* error = edi_load(e, ed.dir.path().c_str());
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, std::strerror(EISDIR));
+    lin_freeedi(e);
+}
+
+TEST(File, AnUnreadableScriptEndsTheEditor) {
+    Editor ed;
+    EXPECT_EQ(edi_edit(ed.term, ed.dir.path().c_str(), false, nullptr), answer_unloadable);
+    EXPECT_FALSE(ed.console.is_open());
+}
+
+TEST(File, SaveKeepsPermissionsAndFollowsLinks) {
+    Editor ed("old\n");
+    ASSERT_EQ(chmod(ed.name.c_str(), 0640), 0);
+    const auto link = ed.dir / "link.js";
+    std::filesystem::create_symlink("text.js", link);
+    ed.type("new ");
+    ASSERT_EQ(edi_save(ed.get(), link.c_str()), nullptr);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read_bytes(ed.name), "new old\n");
+    struct stat st {};
+    ASSERT_EQ(stat(ed.name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ed.dir.path()), {}), 2);
+}
+
+TEST(File, FailedSaveLeavesTheOldFileAndTheChangedMark) {
+    Editor ed("old text\n");
+    ed.type(std::string(5000, 'x'));
+    // A file size limit makes the write fail as a full disk would.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int answer = ed.keys({key_f4});
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_EQ(answer, 0) << "a failed save must not start the run";
+    EXPECT_EQ(read_bytes(ed.name), "old text\n");
+    EXPECT_EQ(ed->changed, 1);
+    EXPECT_TRUE(ed.console.was_shown(std::strerror(EFBIG)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ed.dir.path()), {}), 1);
+}
+
+struct CommandCase {
+    const char* name;
+    const char* text;
+    int line, x;
+    std::vector<int> keys;
+    bool shift;
+    const char* expected;
+    int expected_line, expected_x;
+};
+
+TEST(Commands, EditAsTheKeysSay) {
+    const CommandCase cases[] = {
+        {"tab at 4", "abcd", 1, 4, {key_tab}, false, "abcd    ", 1, 8},
+        {"tab at 5", "abcde", 1, 5, {key_tab}, false, "abcde   ", 1, 8},
+        {"shift+tab", "      x", 1, 1, {key_shift_tab}, false, "  x", 1, 0},
+        {"enter indents", "    foo(bar)", 1, 8, {key_enter}, false, "    foo(\n    bar)\n", 2, 4},
+        {"backspace joins",
+         "1\n2\n3\nfour\nfive",
+         5,
+         0,
+         {key_backspace},
+         false,
+         "1\n2\n3\nfourfive",
+         4,
+         4},
+        {"delete joins", "ab\ncd", 1, 2, {key_delete}, false, "abcd", 1, 2},
+        {"ctrl+d", "a\nb\nc", 2, 0, {key_delete_line}, false, "a\nc", 2, 0},
+        {"ctrl+d last line", "a\nbc", 2, 1, {key_delete_line}, false, "a\n", 2, 0},
+        {"word left", "foo  bar", 1, 8, {key_ctrl_left, key_ctrl_left}, false, "foo  bar", 1, 3},
+        {"word right", "foo  bar", 1, 0, {key_ctrl_right, key_ctrl_right}, false, "foo  bar", 1, 5},
+        {"ctrl+backspace", "foo bar", 1, 7, {key_ctrl_backspace}, false, "foo ", 1, 4},
+        {"ctrl+delete", "foo bar", 1, 0, {key_ctrl_delete}, false, " bar", 1, 0},
+        {"end, home", "abc", 1, 1, {key_end}, false, "abc", 1, 3},
+        {"ctrl+end", "a\nbb\nccc", 1, 0, {key_ctrl_end}, false, "a\nbb\nccc", 3, 3},
+        {"cut and paste", "abcdef", 1, 1, {key_right, key_right, key_right}, true, "abcdef", 1, 4},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor ed(c.text);
+        ed.move_to(c.line, c.x);
+        for (int key : c.keys)
+            edi_key(ed.get(), ed.state, key, c.shift);
+        EXPECT_EQ(ed.text(), c.expected);
+        EXPECT_EQ(ed->line_no, c.expected_line);
+        EXPECT_EQ(ed->x, c.expected_x);
+        EXPECT_TRUE(consistent(ed.get()));
+    }
+}
+
+TEST(Selection, ShiftMovesSelectAndCopyCutPasteUseIt) {
+    Editor ed("abcdef\nline two\n");
+    ed.move_to(1, 2);
+    ed.keys({key_right, key_right, key_right}, true);
+    const sel_box s = edi_get_selection(ed.get());
+    EXPECT_EQ(s.start_x, 2);
+    EXPECT_EQ(s.end_x, 5);
+    ed.keys({key_cut});
+    EXPECT_EQ(ed.text(), "abf\nline two\n");
+    EXPECT_FALSE(edi_has_selection(ed.get()));
+    ed.keys({key_down, key_end, key_paste});
+    EXPECT_EQ(ed.text(), "abf\nline twocde\n");
+
+    // Across lines, backwards.
+    ed.keys({key_up}, true);
+    ed.keys({key_copy});
+    EXPECT_STREQ(ed->cnp, "\nline twocde");
+    ed.keys({key_left});
+    EXPECT_FALSE(edi_has_selection(ed.get()));
+}
+
+TEST(Selection, PastingALineEndBreaksWithoutIndent) {
+    Editor ed("    x");
+    ed.move_to(1, 5);
+    edi_clear_cnp(ed.get());
+    std::strcpy(ed->cnp, "a\nb");
+    ed->cnp_len = 3;
+    ed.keys({key_paste});
+    EXPECT_EQ(ed.text(), "    xa\nb\n");
+}
+
+TEST(Selection, ClipboardGrowsForLongLines) {
+    Editor ed(std::string(10000, 'q') + "\n");
+    ed.keys({key_end}, true);
+    ed.keys({key_copy});
+    EXPECT_EQ(ed->cnp_len, 10000);
+    EXPECT_GE(ed->cnp_size, 10002);
+}
+
+TEST(Selection, EditsNeverLeaveTheAnchorOutsideTheText) {
+    // Each of these once kept a selection whose anchor then lay past the changed text, so that a
+    // following Delete removed text that was not selected or stopped the program.
+    const std::vector<int> edits[] = {
+        {key_enter},          {key_tab},         {key_shift_tab}, {key_delete_line},
+        {key_ctrl_backspace}, {key_ctrl_delete},
+    };
+    for (const auto& edit : edits) {
+        Editor ed("    first line\nsecond line\nthird");
+        ed.move_to(2, 11);
+        ed.keys({key_up, key_left}, true);
+        for (int key : edit)
+            ed.keys({key});
+        EXPECT_TRUE(consistent(ed.get())) << edit[0];
+        const std::string before = ed.text();
+        ed.keys({key_delete});
+        EXPECT_TRUE(consistent(ed.get())) << edit[0];
+        EXPECT_LE(before.size() - ed.text().size(), 1u) << edit[0];
+    }
+}
+
+TEST(Search, FindsIgnoringCaseAndStepsFromHitToHit) {
+    Editor ed("foo\nxx FOO\nno\nfoo!\n");
+    ed.console.push_key('f');
+    ed.console.push_key('O');
+    ed.console.push_key('o');
+    ed.console.push_key(key_enter);
+    ed.keys({key_find});
+    EXPECT_EQ(ed->line_no, 2);
+    EXPECT_EQ(ed->x, 3);
+    EXPECT_EQ(ed->top, ed->cursor);
+    ed.keys({key_find_again});
+    EXPECT_EQ(ed->line_no, 4);
+    ed.keys({key_find_again});
+    EXPECT_EQ(ed->line_no, 4);
+    EXPECT_EQ(ed->x, 0);
+    EXPECT_TRUE(consistent(ed.get()));
+}
+
+TEST(Search, MissesAndBadLineNumbersShowMessages) {
+    Editor ed("one\ntwo\n");
+    ed.console.push_key('z');
+    ed.console.push_key(key_enter);
+    ed.console.push_key(' ');
+    ed.keys({key_find});
+    EXPECT_TRUE(ed.console.was_shown("| Search string not found. |"));
+
+    ed.console.push_key(key_enter);
+    ed.console.push_key(' ');
+    ed.keys({key_goto});
+    EXPECT_TRUE(ed.console.was_shown("| Line not found! |"));
+
+    ed.console.push_key('x');
+    ed.console.push_key('2');
+    ed.console.push_key(key_enter);
+    ed.keys({key_goto});
+    EXPECT_EQ(ed->line_no, 2);
+    EXPECT_TRUE(consistent(ed.get()));
+}
+
+TEST(Paging, PageUpOnTheFirstScreenMovesNothing) {
+    std::string text;
+    for (int i = 1; i <= 100; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    Editor ed(text);
+    ed.keys({key_down, key_down, key_pgup});
+    EXPECT_EQ(ed->line_no, 3);
+    ed.keys({key_pgdn});
+    EXPECT_EQ(ed->line_no, 26);
+    EXPECT_EQ(ed->row, 2);
+    EXPECT_TRUE(consistent(ed.get()));
+    ed.keys({key_ctrl_end, key_pgdn});
+    EXPECT_EQ(ed->line_no, 101);
+    EXPECT_TRUE(consistent(ed.get()));
+}
+
+TEST(Quit, AsksOnlyWhenChanged) {
+    Editor ed("x");
+    EXPECT_EQ(ed.keys({key_f10}), answer_quit);
+    ed.type("y");
+    ed.console.push_key('q');
+    ed.console.push_key('n');
+    EXPECT_EQ(ed.keys({key_f10}), 0);
+    ed.console.push_key('Y');
+    EXPECT_EQ(ed.keys({key_f10}), answer_quit);
+}
+
+TEST(Run, SavesFirstAndAnswersRun) {
+    Editor ed("a");
+    ed.type("b");
+    EXPECT_EQ(ed.keys({key_f4}), answer_run);
+    EXPECT_EQ(read_bytes(ed.name), "ba");
+    EXPECT_EQ(ed->changed, 0);
+}
+
+// A seeded stream of keys, with and without Shift, keeps the record consistent; every deletion
+// of a selection removes exactly the selected text.
+TEST(RandomKeys, KeepCursorRowLineAndTopConsistent) {
+    const int keys[] = {'a',
+                        'b',
+                        ' ',
+                        '(',
+                        key_enter,
+                        key_enter,
+                        key_tab,
+                        key_shift_tab,
+                        key_backspace,
+                        key_delete,
+                        key_ctrl_backspace,
+                        key_ctrl_delete,
+                        key_left,
+                        key_right,
+                        key_up,
+                        key_down,
+                        key_home,
+                        key_end,
+                        key_pgup,
+                        key_pgdn,
+                        key_ctrl_left,
+                        key_ctrl_right,
+                        key_ctrl_home,
+                        key_ctrl_end,
+                        key_copy,
+                        key_cut,
+                        key_paste,
+                        key_delete_line,
+                        key_find_again,
+                        key_f8,
+                        key_f9,
+                        key_f1,
+                        key_shift_f1,
+                        key_goto,
+                        key_find};
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += std::string(static_cast<std::size_t>(i % 7) * 3, ' ') + "Line" + std::to_string(i) +
+                " foo(bar);\n";
+    Editor ed(text);
+    ed.state.search = "foo";
+    std::mt19937 random(20261229);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(keys) - 1);
+    for (int step = 0; step < 20000; ++step) {
+        const int key = keys[pick(random)];
+        const bool shift = random() % 3 == 0;
+        std::string expected;
+        const bool deletes_selection =
+            edi_has_selection(ed.get()) &&
+            (key == key_backspace || key == key_delete || key == key_cut);
+        if (deletes_selection) {
+            // The text with the selected range cut out.
+            const sel_box s = edi_get_selection(ed.get());
+            const std::string all = ed.text();
+            std::size_t offset = 0, start = 0, end = 0;
+            int line = 1;
+            for (const textline* l = ed->first; l; l = l->next, ++line) {
+                if (line == s.start_line) start = offset + s.start_x;
+                if (line == s.end_line) end = offset + s.end_x;
+                offset += l->length + (l->newline ? 1 : 0);
+            }
+            expected = all.substr(0, start) + all.substr(end);
+        }
+        ed.console.rearm();
+        edi_key(ed.get(), ed.state, key, shift);
+        ASSERT_TRUE(consistent(ed.get())) << "step " << step << " key " << key;
+        if (deletes_selection) {
+            ASSERT_EQ(ed.text(), expected) << "step " << step;
+        }
+    }
+}
+
+TEST(Template, NewNameStartsFromTheArchiveTemplate) {
+    Editor ed;
+    const auto archive = ed.dir / "JSBOOT.ZIP";
+    {
+        int error = 0;
+        zip_t* z = zip_open(archive.c_str(), ZIP_CREATE, &error);
+        static const char body[] = "function Setup() {}\n";
+        zip_source_t* src = zip_source_buffer(z, body, sizeof body - 1, 0);
+        zip_file_add(z, "JSBOOT/template.txt", src, 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    const std::string boot = archive.string();
+    char* old_boot = Kaxo.boot_zip;
+    Kaxo.boot_zip = const_cast<char*>(boot.c_str());
+    const auto script = ed.dir / "new.js";
+    ed.console.push_key(' '); // closes "New file: Template loaded!"
+    ed.console.push_key(key_f10);
+    ed.console.push_key('y');
+    const int answer = edi_edit(ed.term, script.c_str(), false, nullptr);
+    Kaxo.boot_zip = old_boot;
+    EXPECT_EQ(answer, answer_quit);
+    EXPECT_EQ(read_bytes(script), "function Setup() {}\n");
+    EXPECT_FALSE(ed.console.is_open());
+}

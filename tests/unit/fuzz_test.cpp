@@ -1,0 +1,257 @@
+// Mutated small files fed to our own parsers and to the image loaders as we call them: none may
+// read outside its input or crash. Seeded and bounded, so that every run tries the same inputs.
+#include "core/buffer.h"
+#include "core/ini.h"
+#include "core/streams.h"
+#include "core/util.h"
+#include "core/zip_names.h"
+#include "media/blurhash.h"
+#include "media/font_load.h"
+#include "media/image_codecs.h"
+#include "media/image_load.h"
+#include "qoi.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int rounds_per_parser = 1500;
+constexpr unsigned seed = 20261229;
+
+Bytes mutate(const Bytes& seed_file, std::mt19937& random) {
+    Bytes b = seed_file;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    constexpr std::uint8_t interesting[] = {0, 1, 0x7F, 0x80, 0xFE, 0xFF};
+    for (int e = 0; e < edits && !b.empty(); ++e) {
+        const std::size_t at = random() % b.size();
+        switch (random() % 5) {
+        case 0: b[at] ^= static_cast<std::uint8_t>(1u << (random() % 8)); break;
+        case 1: b[at] = interesting[random() % std::size(interesting)]; break;
+        case 2: b[at] = static_cast<std::uint8_t>(random()); break;
+        case 3: b.resize(at); break;
+        default: b.insert(b.begin() + static_cast<long>(at), b[at]); break;
+        }
+    }
+    return b;
+}
+
+Bytes file_bytes(const char* path) {
+    Bytes out;
+    if (std::FILE* f = std::fopen(path, "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            out.push_back(static_cast<std::uint8_t>(c));
+        std::fclose(f);
+    }
+    return out;
+}
+
+std::filesystem::path temporary(const char* name) {
+    return std::filesystem::temp_directory_path() /
+           (std::string("kaxo-") + std::to_string(getpid()) + "-" + name);
+}
+
+// A small picture saved by the media library's own saver, as the seed of its loader.
+Bytes saved_by_library(const char* extension, int depth) {
+    BITMAP* bmp = create_bitmap_ex(depth, 13, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x)
+            putpixel(bmp, x, y, makecol_depth(depth, x * 19, y * 31, (x ^ y) * 7));
+    const std::string path = temporary((std::to_string(depth) + "." + extension).c_str());
+    PALETTE palette;
+    generate_332_palette(palette);
+    save_bitmap(path.c_str(), bmp, palette);
+    destroy_bitmap(bmp);
+    Bytes bytes = file_bytes(path.c_str());
+    std::remove(path.c_str());
+    return bytes;
+}
+
+void load_image(const Bytes& bytes, const char* type) {
+    kaxo::Buffer buffer = kaxo::Buffer::allocate(bytes.size());
+    if (!buffer) return;
+    std::copy(bytes.begin(), bytes.end(), buffer.data());
+    PACKFILE* stream = kaxo::open_memory_stream(std::move(buffer));
+    if (!stream) return;
+    if (BITMAP* bmp = image_load_pf(stream, nullptr, type)) destroy_bitmap(bmp);
+    pack_fclose(stream);
+}
+
+Bytes text(std::string_view t) {
+    return {t.begin(), t.end()};
+}
+
+// One stored entry "a.txt" holding "hello".
+Bytes stored_zip() {
+    return {'P',  'K', 3,   4,   10,  0,    0,    0,    0,    0, 0,  0, 0,  0,   0x86, 0xA6, 0x10,
+            0x36, 5,   0,   0,   0,   5,    0,    0,    0,    5, 0,  0, 0,  'a', '.',  't',  'x',
+            't',  'h', 'e', 'l', 'l', 'o',  'P',  'K',  1,    2, 20, 0, 10, 0,   0,    0,    0,
+            0,    0,   0,   0,   0,   0x86, 0xA6, 0x10, 0x36, 5, 0,  0, 0,  5,   0,    0,    0,
+            5,    0,   0,   0,   0,   0,    0,    0,    0,    0, 0,  0, 0,  0,   0,    0,    0,
+            0,    'a', '.', 't', 'x', 't',  'P',  'K',  5,    6, 0,  0, 0,  0,   1,    0,    1,
+            0,    51,  0,   0,   0,   40,   0,    0,    0,    0, 0};
+}
+
+void write_file(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every way the program reads an entry: whole, tested, and as a stream.
+void read_archive(const Bytes& bytes) {
+    const auto path = temporary("fuzz.zip");
+    write_file(path, bytes);
+    const kaxo::Buffer entry = kaxo::read_zip_entry(path.c_str(), "a.txt");
+    if (entry) {
+        EXPECT_EQ(entry.c_str()[entry.size()], '\0');
+    }
+    check_zipfile2(path.c_str(), "A.TXT");
+    if (PACKFILE* stream = open_zipfile2(path.c_str(), "a.txt")) {
+        while (pack_getc(stream) != EOF) {
+        }
+        pack_fclose(stream);
+    }
+    std::filesystem::remove(path);
+}
+
+Bytes grx_seed() {
+    Bytes out = {0x14, 0x02, 0x59, 0x19, 0, 0, 0, 0, 0, 0, 6, 0, 65, 0, 70, 0, 0, 0};
+    out.resize(56, 0);
+    for (int w : {3, 9, 17, 1, 8, 12}) {
+        out.push_back(static_cast<std::uint8_t>(w));
+        out.push_back(0);
+    }
+    for (int w : {3, 9, 17, 1, 8, 12})
+        for (int i = 0; i < 6 * ((w + 7) / 8); ++i)
+            out.push_back(static_cast<std::uint8_t>(i * 37));
+    return out;
+}
+
+Bytes qoi_seed() {
+    Bytes px;
+    for (int i = 0; i < 9 * 5; ++i)
+        px.insert(px.end(),
+                  {static_cast<std::uint8_t>(i % 3 * 40), static_cast<std::uint8_t>(i),
+                   static_cast<std::uint8_t>(200 - i), static_cast<std::uint8_t>(i % 7 ? 255 : i)});
+    return kaxo::qoi::encode(px, {9, 5, 4, kaxo::qoi::srgb});
+}
+
+// A header may ask for an image of up to 400 million pixels that the few bytes after it then fill
+// with one colour; such inputs are right to decode, but too slow for a short test.
+bool claims_huge_qoi(const Bytes& b) {
+    constexpr std::uint64_t max_test_pixels = 1 << 16;
+    if (b.size() < 12) return false;
+    std::size_t at = 4;
+    const std::uint64_t w = kaxo::qoi::get_u32be(b, at), h = kaxo::qoi::get_u32be(b, at);
+    return w * h > max_test_pixels;
+}
+
+struct Parser {
+    const char* name;
+    std::function<Bytes()> seed;
+    std::function<void(const Bytes&)> parse;
+};
+
+constexpr const char* qoi_types[] = {"qoi"};
+constexpr kaxo::media::ImageCodec codecs[] = {
+    {qoi_types, kaxo::qoi::load_pf, kaxo::qoi::save_bitmap}};
+
+class Fuzz : public ::testing::TestWithParam<int> {
+  protected:
+    static void SetUpTestSuite() {
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+        set_color_depth(32);
+        kaxo::media::set_image_codecs(codecs);
+    }
+};
+
+const Parser parsers[] = {
+    {"ini", [] { return text("a=1\n[s]\nk = \"x\\ty\" ; c\nv = a b ;c  \n[open\nq=\"\"\n"); },
+     [](const Bytes& b) {
+         const auto ini = kaxo::IniFile::parse({reinterpret_cast<const char*>(b.data()), b.size()});
+         (void)ini.lookup(nullptr, "k");
+         (void)ini.lookup("s", "v");
+     }},
+    {"zip", stored_zip, read_archive},
+    {"image type", [] { return text("GIF89a......RIFF"); },
+     [](const Bytes& b) { (void)kaxo::image_type(b); }},
+    {"qoi", qoi_seed,
+     [](const Bytes& b) {
+         if (claims_huge_qoi(b)) return;
+         kaxo::qoi::Desc desc;
+         (void)kaxo::qoi::decode(b, desc, 4);
+         (void)kaxo::qoi::decode(b, desc, 0);
+     }},
+    {"qoi bitmap", qoi_seed,
+     [](const Bytes& b) {
+         if (!claims_huge_qoi(b)) load_image(b, "qoi");
+     }},
+    {"grx", grx_seed,
+     [](const Bytes& b) {
+         if (FONT* f = kaxo::media::font_from_grx(b)) destroy_font(f);
+     }},
+    {"blurhash",
+     [] {
+         return Bytes{'L', 'E', 'H', 'V', '6', 'n', 'W', 'B', '2', 'y', 'k', '8', 'p', 'y',
+                      'o', '0', 'a', 'd', 'R', '*', '.', '7', 'k', 'C', 'M', 'd', 'n', 'j'};
+     },
+     [](const Bytes& b) {
+         const std::string hash(b.begin(), b.end());
+         Bytes out(6 * 5 * 3);
+         (void)kaxo::media::blurhash_decode(hash, 6, 5, 1, 3, out);
+     }},
+    {"bmp 24", [] { return saved_by_library("bmp", 24); },
+     [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"bmp 8", [] { return saved_by_library("bmp", 8); },
+     [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"pcx", [] { return saved_by_library("pcx", 24); },
+     [](const Bytes& b) { load_image(b, "pcx"); }},
+    {"pcx 8", [] { return saved_by_library("pcx", 8); },
+     [](const Bytes& b) { load_image(b, "pcx"); }},
+    {"tga", [] { return saved_by_library("tga", 32); },
+     [](const Bytes& b) { load_image(b, "tga"); }},
+    {"tga 8", [] { return saved_by_library("tga", 8); },
+     [](const Bytes& b) { load_image(b, "tga"); }},
+};
+
+TEST_P(Fuzz, SurvivesMutatedFiles) {
+    const Parser& parser = parsers[GetParam()];
+    const Bytes seed_file = parser.seed();
+    ASSERT_FALSE(seed_file.empty()) << parser.name;
+    parser.parse(seed_file);
+    std::mt19937 random(seed + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < rounds_per_parser; ++round)
+        parser.parse(mutate(seed_file, random));
+}
+
+TEST(FuzzSeeds, TheArchiveSeedIsValid) {
+    const auto path = temporary("seed.zip");
+    write_file(path, stored_zip());
+    const kaxo::Buffer entry = kaxo::read_zip_entry(path.c_str(), "A.TXT");
+    std::filesystem::remove(path);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry.view(), "hello");
+}
+
+INSTANTIATE_TEST_SUITE_P(Parsers, Fuzz, ::testing::Range(0, static_cast<int>(std::size(parsers))),
+                         [](const auto& info) {
+                             std::string name = parsers[info.param].name;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
+
+} // namespace

@@ -1,0 +1,134 @@
+// The QOI codec: chunk choice, limits and round trips.
+#include "qoi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+using namespace kaxo::qoi;
+
+std::vector<std::uint8_t> pixels(std::size_t count, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                 std::uint8_t a) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < count; ++i)
+        out.insert(out.end(), {r, g, b, a});
+    return out;
+}
+
+TEST(Qoi, OneBlackPixelIsARunOfOne) {
+    const auto bytes = encode(pixels(1, 0, 0, 0, 255), {1, 1, 4, srgb});
+    ASSERT_EQ(bytes.size(), 14u + 1 + 8);
+    EXPECT_EQ(bytes[14], 0xC0);
+    const std::uint8_t header[] = {'q', 'o', 'i', 'f', 0, 0, 0, 1, 0, 0, 0, 1, 4, 0};
+    EXPECT_TRUE(std::equal(std::begin(header), std::end(header), bytes.begin()));
+    EXPECT_EQ(bytes.back(), 1);
+}
+
+TEST(Qoi, RunsEndAtSixtyTwo) {
+    EXPECT_EQ(encode(pixels(62, 0, 0, 0, 255), {62, 1, 4, srgb}).size(), 14u + 1 + 8);
+    const auto two = encode(pixels(63, 0, 0, 0, 255), {63, 1, 4, srgb});
+    ASSERT_EQ(two.size(), 14u + 2 + 8);
+    EXPECT_EQ(two[14], 0xC0 | 61);
+    EXPECT_EQ(two[15], 0xC0);
+}
+
+TEST(Qoi, ChoosesTheShortestChunk) {
+    // black (run), +1 each (DIFF), +20/+22/+18 (LUMA), far (RGB), new alpha (RGBA), back (INDEX)
+    const std::vector<std::uint8_t> px = {0,   0,  0,   255, 1,  1,  1,  255, 21, 23, 19, 255,
+                                          200, 10, 100, 255, 50, 50, 50, 7,   1,  1,  1,  255};
+    const auto bytes = encode(px, {6, 1, 4, srgb});
+    const std::vector<std::uint8_t> chunks(bytes.begin() + 14, bytes.end() - 8);
+    const std::vector<std::uint8_t> want = {
+        0xC0,
+        0x40 | 3 << 4 | 3 << 2 | 3,
+        0x80 | (22 + 32),
+        (20 - 22 + 8) << 4 | (18 - 22 + 8),
+        0xFE,
+        200,
+        10,
+        100,
+        0xFF,
+        50,
+        50,
+        50,
+        7,
+        static_cast<std::uint8_t>((1 * 3 + 1 * 5 + 1 * 7 + 255 * 11) % 64)};
+    EXPECT_EQ(chunks, want);
+}
+
+TEST(Qoi, RoundTripsRandomImages) {
+    std::mt19937 random(7);
+    for (std::uint8_t channels : {3, 4}) {
+        const Desc desc{37, 23, channels, linear};
+        std::vector<std::uint8_t> px(desc.width * desc.height * channels);
+        // Few distinct values, so that every kind of chunk occurs.
+        for (auto& v : px)
+            v = static_cast<std::uint8_t>(random() % 4 * 60 + random() % 3);
+        const auto bytes = encode(px, desc);
+        Desc got;
+        EXPECT_EQ(decode(bytes, got, 0), px);
+        EXPECT_EQ(got.width, desc.width);
+        EXPECT_EQ(got.height, desc.height);
+        EXPECT_EQ(got.channels, channels);
+        EXPECT_EQ(got.colorspace, linear);
+        EXPECT_EQ(decode(bytes, got, channels == 3 ? 4 : 3).size(),
+                  desc.width * desc.height * (channels == 3 ? 4u : 3u));
+    }
+}
+
+TEST(Qoi, RefusesWhatTheFormatForbids) {
+    const auto one = pixels(1, 1, 2, 3, 4);
+    EXPECT_TRUE(encode(one, {0, 1, 4, srgb}).empty());
+    EXPECT_TRUE(encode(one, {1, 1, 5, srgb}).empty());
+    EXPECT_TRUE(encode(one, {1, 1, 4, 2}).empty());
+    EXPECT_TRUE(encode(one, {20000, 20000, 4, srgb}).empty()) << "not below the pixel limit";
+
+    auto good = encode(one, {1, 1, 4, srgb});
+    Desc desc;
+    EXPECT_FALSE(decode(good, desc, 4).empty());
+    EXPECT_TRUE(decode(std::span(good).first(21), desc, 4).empty()) << "shorter than 22 bytes";
+    EXPECT_TRUE(decode(good, desc, 2).empty());
+    auto bad = good;
+    bad[13] = 2;
+    EXPECT_TRUE(decode(bad, desc, 4).empty()) << "colorspace 2";
+    bad = good;
+    bad[0] = 'Q';
+    EXPECT_TRUE(decode(bad, desc, 4).empty()) << "magic";
+    // 20000 x 20000 in the header.
+    bad = good;
+    std::size_t at = 4;
+    put_u32be(bad, at, 20000);
+    put_u32be(bad, at, 20000);
+    EXPECT_TRUE(decode(bad, desc, 4).empty());
+}
+
+TEST(Qoi, MissingChunksRepeatTheLastPixel) {
+    const std::vector<std::uint8_t> bytes = {'q', 'o',  'i', 'f', 0, 0, 0, 3, 0, 0, 0, 1, 4,
+                                             0,   0xFE, 9,   8,   7, 0, 0, 0, 0, 0, 0, 0, 1};
+    Desc desc;
+    const auto px = decode(bytes, desc, 3);
+    EXPECT_EQ(px, (std::vector<std::uint8_t>{9, 8, 7, 9, 8, 7, 9, 8, 7}));
+}
+
+TEST(Qoi, AStreamCutShortIsRefused) {
+    const auto bytes = encode(pixels(5, 1, 2, 3, 4), {5, 1, 4, srgb});
+    Desc desc;
+    EXPECT_TRUE(decode(std::span(bytes).first(bytes.size() - 1), desc, 4).empty());
+}
+
+TEST(Qoi, AFileThatCannotBeWrittenInFullFails) {
+    const auto px = pixels(64 * 64, 1, 2, 3, 4);
+    EXPECT_EQ(write_file("/dev/full", px, {64, 64, 4, srgb}), 0u);
+    EXPECT_EQ(write_file("/nonexistent/dir/x.qoi", px, {64, 64, 4, srgb}), 0u);
+    char name[] = "/tmp/qoi_testXXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_GT(write_file(name, px, {64, 64, 4, srgb}), 0u);
+    std::remove(name);
+}
+
+} // namespace
