@@ -118,6 +118,21 @@ Decoded decode_with_ffmpeg(const TempDir& dir, const std::string& clip, int widt
     return decoded;
 }
 
+std::vector<std::uint8_t> fixture(const char* name) {
+    return read_bytes(std::string(KAXO_TEST_FIXTURES) + "/mpeg1/" + name);
+}
+
+std::vector<std::uint8_t> elementary(const std::vector<std::uint8_t>& system, int type) {
+    std::vector<std::uint8_t> out;
+    mpeg1_demux* demux =
+        mpeg1_demux_new(mpeg1_bits_open_memory(system.data(), system.size(), false), true);
+    while (mpeg1_packet* packet = mpeg1_demux_next_packet(demux))
+        if (packet->type == type)
+            out.insert(out.end(), packet->data, packet->data + packet->length);
+    mpeg1_demux_free(demux);
+    return out;
+}
+
 double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     if (a.size() != b.size() || a.empty()) return 0;
     double error = 0;

@@ -45,6 +45,12 @@ Decoded decode_with_player(const std::vector<std::uint8_t>& bytes);
 Decoded decode_with_ffmpeg(const TempDir& dir, const std::string& clip, int width, int height,
                            int channels);
 
+// A file of tests/fixtures/mpeg1.
+std::vector<std::uint8_t> fixture(const char* name);
+
+// The payload of one stream type of a system stream, as the player's ring would receive it.
+std::vector<std::uint8_t> elementary(const std::vector<std::uint8_t>& system, int type);
+
 double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 
 // The gain g that fits a ≈ g × b best, and the ratio in dB of a to what is left after it.

@@ -148,14 +148,17 @@ TEST(AgainstFfmpegMemory, RingsDoNotGrowWithTheClip) {
     int pictures = 0;
     mpeg1_player_set_video_sink(
         player, [](mpeg1_player*, mpeg1_frame*, void* n) { ++*static_cast<int*>(n); }, &pictures);
-    mpeg1_player_set_audio_sink(player, [](mpeg1_player*, mpeg1_samples*, void*) {}, nullptr);
+    mpeg1_player_set_audio_sink(
+        player, [](mpeg1_player*, mpeg1_samples*, void*) {}, nullptr);
     mpeg1_player_set_audio_lead(player, 18432.0 / 44100);
     // The video ring holds what the audio's lead pulls in ahead: its size after the first
     // second is its size for good.
-    for (int i = 0; i < 50; ++i) mpeg1_player_run(player, 0.02);
+    for (int i = 0; i < 50; ++i)
+        mpeg1_player_run(player, 0.02);
     const std::uint64_t video_capacity = player->video_reader->capacity;
     EXPECT_LE(video_capacity, 4 * mpeg1_ring_size);
-    for (int i = 0; i < 1000 && !mpeg1_player_ended(player); ++i) mpeg1_player_run(player, 0.02);
+    for (int i = 0; i < 1000 && !mpeg1_player_ended(player); ++i)
+        mpeg1_player_run(player, 0.02);
     EXPECT_EQ(pictures, 150);
     EXPECT_EQ(player->video_reader->capacity, video_capacity);
     EXPECT_EQ(player->audio_reader->capacity, mpeg1_ring_size);

@@ -1,12 +1,8 @@
-// Seeded, bounded mutation of small MPEG-1 streams under the sanitizers: every stage must read
-// damaged input without leaving its buffers, overflowing or hanging, and a damaged stream must
-// still play to an end.
-#include "mpeg1_audio.h"
-#include "mpeg1_bits.h"
+// Seeded, bounded mutation of small MPEG-1 system streams played, sought and rewound under the
+// sanitizers: the player must not leave its buffers, overflow or hang, and a damaged stream must
+// still play to an end. The stages on their own are rows of the parsers' mutation test.
 #include "mpeg1_clips.h"
-#include "mpeg1_demux.h"
 #include "mpeg1_player.h"
-#include "mpeg1_video.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +25,6 @@ int mutations() {
     return wanted ? std::atoi(wanted) : mutations_per_row;
 }
 constexpr int most_steps = 4000; // of 1/25 s: far beyond the clips' length
-
-Bytes fixture(const char* name) {
-    return mpeg1_test::read_bytes(std::string(KAXO_TEST_FIXTURES) + "/mpeg1/" + name);
-}
-
-// The payload of one stream type, as the player's ring would receive it.
-Bytes elementary(const Bytes& system, int type) {
-    Bytes out;
-    mpeg1_demux* demux =
-        mpeg1_demux_new(mpeg1_bits_open_memory(system.data(), system.size(), false), true);
-    while (mpeg1_packet* packet = mpeg1_demux_next_packet(demux))
-        if (packet->type == type)
-            out.insert(out.end(), packet->data, packet->data + packet->length);
-    mpeg1_demux_free(demux);
-    return out;
-}
 
 Bytes mutate(Bytes bytes, std::mt19937& random) {
     auto pick = [&](std::size_t n) {
@@ -115,44 +95,10 @@ int play_to_end(mpeg1_player* player) {
 struct Row {
     const char* name;
     const char* seed_file;
-    std::function<int(const Bytes&)> run; // what it decoded: packets, pictures or frames
+    std::function<int(const Bytes&)> run; // how far the undamaged stream played
 };
 
 const Row rows[] = {
-    {"demultiplexer", "clip.mpg",
-     [](const Bytes& bytes) {
-         mpeg1_demux* demux =
-             mpeg1_demux_new(mpeg1_bits_open_memory(bytes.data(), bytes.size(), false), true);
-         int packets = 0;
-         while (mpeg1_demux_next_packet(demux))
-             ++packets;
-         mpeg1_demux_duration(demux, 0xE0);
-         for (const double time : {0.5, 0.0, 100.0})
-             mpeg1_demux_seek(demux, time, 0xE0, true);
-         mpeg1_demux_seek(demux, 0.2, 0xC0, false);
-         mpeg1_demux_free(demux);
-         return packets;
-     }},
-    {"video decoder", "clip.mpg",
-     [](const Bytes& bytes) {
-         mpeg1_video* video =
-             mpeg1_video_new(mpeg1_bits_open_memory(bytes.data(), bytes.size(), false), true);
-         int pictures = 0;
-         while (pictures < 1000 && mpeg1_video_next_frame(video))
-             ++pictures;
-         mpeg1_video_free(video);
-         return pictures;
-     }},
-    {"audio decoder", "clip.mpg",
-     [](const Bytes& bytes) {
-         mpeg1_audio* audio =
-             mpeg1_audio_new(mpeg1_bits_open_memory(bytes.data(), bytes.size(), false), true);
-         int frames = 0;
-         while (frames < 1000 && mpeg1_audio_next_samples(audio))
-             ++frames;
-         mpeg1_audio_free(audio);
-         return frames;
-     }},
     {"player from memory", "clip.mpg",
      [](const Bytes& bytes) {
          mpeg1_player* player = mpeg1_player_open_memory(bytes.data(), bytes.size(), false);
@@ -176,11 +122,7 @@ class Mutated : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Mutated, StreamsAreReadSafely) {
     const Row& row = GetParam();
-    Bytes seed = fixture(row.seed_file);
-    ASSERT_FALSE(seed.empty());
-    const std::string name = row.name;
-    if (name == "video decoder") seed = elementary(seed, 0xE0);
-    if (name == "audio decoder") seed = elementary(seed, 0xC0);
+    const Bytes seed = mpeg1_test::fixture(row.seed_file);
     ASSERT_FALSE(seed.empty());
     EXPECT_GT(row.run(seed), 10) << "the undamaged stream decodes";
     for (int i = 0, n = mutations(); i < n; ++i) {
