@@ -432,6 +432,9 @@ void read_picture(mpeg1_video* video) {
     mpeg1_bits_skip(reader, 10);
     video->picture_type = static_cast<int>(mpeg1_bits_read(reader, 3));
     mpeg1_bits_skip(reader, 16);
+    // A picture that is not decoded still moves the decoder on: the next call searches for
+    // the next picture instead of reading this one again.
+    video->start_code = -1;
     const int type = video->picture_type;
     if (type < mpeg1_picture_intra || type > mpeg1_picture_bidirectional) return;
     if (type != mpeg1_picture_intra && !read_direction(video, video->motion_forward)) return;

@@ -77,7 +77,7 @@ int play_to_end(mpeg1_player* player) {
     mpeg1_player_set_audio_lead(player, 0.5);
     int steps = 0;
     while (!mpeg1_player_ended(player) && steps++ < most_steps)
-        mpeg1_player_run(player, 0.04);
+        mpeg1_player_advance(player, 0.04);
     EXPECT_TRUE(mpeg1_player_ended(player) || !mpeg1_player_has_headers(player))
         << "a damaged stream still ends";
     const int reached = static_cast<int>(mpeg1_player_time(player) * 25);
