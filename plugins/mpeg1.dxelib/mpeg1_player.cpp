@@ -236,6 +236,11 @@ void mpeg1_player_select_audio(mpeg1_player* player, int index) {
 }
 
 void mpeg1_player_run(mpeg1_player* player, double elapsed) {
+    // A stream whose system header announces neither video nor audio has nothing to play.
+    if (player->has_decoders && !player->video && !player->audio) {
+        end_or_loop(player);
+        return;
+    }
     const bool decode_video = player->video_sink && player->video && player->video_packet_type;
     const bool decode_audio = player->audio_sink && player->audio && player->audio_packet_type;
     if (!decode_video && !decode_audio) return;
