@@ -298,10 +298,12 @@ mpeg1_packet* mpeg1_demux_seek(mpeg1_demux* demux, double seconds, int type, boo
     const std::int64_t last_position =
         size >= seek_margin ? static_cast<std::int64_t>(size - seek_margin) : 0;
 
-    // The byte rate measured between two points; unchanged when they share a time.
+    // The byte rate measured between two points; unchanged when they share a time or a place,
+    // or would give a rate that does not move the search.
     auto measure = [&](std::int64_t bytes, double seconds_between) {
-        if (seconds_between != 0)
-            byte_rate = mpeg1_whole(static_cast<double>(bytes) / seconds_between);
+        if (bytes == 0 || seconds_between == 0) return;
+        const std::int64_t rate = mpeg1_whole(static_cast<double>(bytes) / seconds_between);
+        if (rate > 0) byte_rate = rate;
     };
 
     for (int round = 0; round < seek_rounds; ++round) {

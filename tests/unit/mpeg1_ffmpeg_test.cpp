@@ -113,20 +113,28 @@ TEST_P(AgainstFfmpeg, PicturesAndAudioFollowFfmpeg) {
 INSTANTIATE_TEST_SUITE_P(Clips, AgainstFfmpeg, ::testing::ValuesIn(clips),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An exact seek shows the first picture at or after the time, as ffmpeg decodes it.
+// An exact seek shows the first picture at or after the time, as ffmpeg decodes it: in a clip
+// of small pictures, several to a packet, and in one whose intra pictures begin packets, so that
+// the demultiplexer's search finds them.
 TEST(AgainstFfmpegSeek, ExactSeekShowsTheRightPicture) {
     TempDir dir;
-    const Clip clip = {"seek", 96, 64, "-bf 2 -g 10 -b:v 300k", 44100, 2, 128};
-    const std::string path = make_clip(dir, clip);
-    ASSERT_FALSE(path.empty());
-    const Decoded ref = decode_with_ffmpeg(dir, path, clip.width, clip.height, 0);
-    ASSERT_EQ(ref.pictures.size(), 50u);
-    for (const double time : {0.0, 0.3, 0.5, 0.81, 1.0, 1.37, 1.75}) {
-        const Decoded ours = decode_with_player(path, time);
-        ASSERT_EQ(ours.pictures.size(), 1u) << "seek to " << time;
-        const std::size_t index = static_cast<std::size_t>(std::ceil(time * 25 - 1e-9));
-        EXPECT_NEAR(ours.times[0], static_cast<double>(index) / 25, 1e-9) << "seek to " << time;
-        EXPECT_GE(psnr(ours.pictures[0], ref.pictures[index]), least_psnr) << "seek to " << time;
+    const Clip seek_clips[] = {
+        {"small_pictures", 96, 64, "-bf 2 -g 10 -b:v 300k", 44100, 2, 128},
+        {"large_pictures", 320, 240, "-bf 2 -g 12 -b:v 2500k", 44100, 2, 128},
+    };
+    for (const Clip& clip : seek_clips) {
+        const std::string path = make_clip(dir, clip);
+        ASSERT_FALSE(path.empty());
+        const Decoded ref = decode_with_ffmpeg(dir, path, clip.width, clip.height, 0);
+        ASSERT_EQ(ref.pictures.size(), 50u);
+        for (const double time : {0.0, 0.3, 0.5, 0.81, 1.0, 1.37, 1.75}) {
+            SCOPED_TRACE(std::string(clip.name) + ", seek to " + std::to_string(time));
+            const Decoded ours = decode_with_player(path, time);
+            ASSERT_EQ(ours.pictures.size(), 1u);
+            const std::size_t index = static_cast<std::size_t>(std::ceil(time * 25 - 1e-9));
+            EXPECT_NEAR(ours.times[0], static_cast<double>(index) / 25, 1e-9);
+            EXPECT_GE(psnr(ours.pictures[0], ref.pictures[index]), least_psnr);
+        }
     }
 }
 
