@@ -6,3 +6,10 @@ function(kaxo_layer name folder)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
+
+# A plug-in module: the layer kaxo_NAME of every source in plugins/NAME.dxelib, whose headers
+# are included as "NAME.dxelib/header.h".
+function(kaxo_plugin name)
+    kaxo_layer(kaxo_${name} plugins/${name}.dxelib ${ARGN})
+    target_include_directories(kaxo_${name} PUBLIC "${PROJECT_SOURCE_DIR}/plugins")
+endfunction()

@@ -27,8 +27,8 @@ struct Pixel {
     bool operator==(const Pixel&) const = default;
 };
 
-int slot(const Pixel& p) {
-    return (p.r * 3 + p.g * 5 + p.b * 7 + p.a * 11) % 64;
+unsigned slot(const Pixel& p) {
+    return (p.r * 3u + p.g * 5u + p.b * 7u + p.a * 11u) % 64;
 }
 
 bool acceptable(const Desc& d) {
@@ -87,7 +87,7 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> pixels, const Des
             out[at++] = static_cast<std::uint8_t>(op_run | (run - 1));
             run = 0;
         }
-        const int s = slot(p);
+        const unsigned s = slot(p);
         if (index[static_cast<std::size_t>(s)] == p) {
             out[at++] = static_cast<std::uint8_t>(op_index | s);
         } else {
@@ -126,70 +126,144 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> pixels, const Des
     return out;
 }
 
-std::vector<std::uint8_t> decode(std::span<const std::uint8_t> data, Desc& desc, int channels) {
-    if (data.size() < min_stream || (channels != 0 && channels != 3 && channels != 4)) return {};
+bool read_header(std::span<const std::uint8_t> data, Desc& desc) {
+    if (data.size() < min_stream) return false;
     for (std::size_t i = 0; i < magic.size(); ++i) {
-        if (data[i] != magic[i]) return {};
+        if (data[i] != magic[i]) return false;
     }
     // A stream without its end marker was cut short.
     if (!std::equal(end_marker.begin(), end_marker.end(), data.end() - end_marker.size()))
-        return {};
+        return false;
     std::size_t at = magic.size();
     desc.width = get_u32be(data, at);
     desc.height = get_u32be(data, at);
     desc.channels = data[at++];
     desc.colorspace = data[at++];
-    if (!acceptable(desc)) return {};
-    const std::size_t out_channels =
-        channels == 0 ? desc.channels : static_cast<std::size_t>(channels);
-    const std::size_t count = static_cast<std::size_t>(desc.width) * desc.height;
-    std::vector<std::uint8_t> out(count * out_channels);
+    return acceptable(desc);
+}
 
+namespace {
+
+// Hands the pixels of an accepted stream to `sink.put(pixel, count)`, in order; a run is handed
+// over at once.
+template <class Sink>
+void decode_pixels(std::span<const std::uint8_t> data, std::size_t count, Sink& sink) {
     std::array<Pixel, 64> index{};
     for (Pixel& p : index)
         p = Pixel{0, 0, 0, 0};
     Pixel p;
-    int run = 0;
     // Every chunk is at most 5 bytes long and the end marker 8, so no read leaves the data.
     const std::size_t chunks_end = data.size() - end_marker.size();
-    std::uint8_t* o = out.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (run > 0) {
-            --run;
-        } else if (at < chunks_end) {
-            const std::uint8_t b1 = data[at++];
-            if (b1 == op_rgb) {
-                p.r = data[at++];
-                p.g = data[at++];
-                p.b = data[at++];
-            } else if (b1 == op_rgba) {
-                p.r = data[at++];
-                p.g = data[at++];
-                p.b = data[at++];
-                p.a = data[at++];
-            } else if ((b1 & op_mask) == op_index) {
-                p = index[b1];
-            } else if ((b1 & op_mask) == op_diff) {
+    const std::uint8_t* bytes = data.data();
+    std::size_t at = header_size;
+    std::size_t done = 0;
+    while (done < count) {
+        if (at >= chunks_end) {
+            // Pixels that the chunks do not reach repeat the last one.
+            sink.put(p, count - done);
+            return;
+        }
+        const std::uint8_t b1 = bytes[at++];
+        std::size_t n = 1;
+        if (b1 == op_rgb) {
+            p.r = bytes[at];
+            p.g = bytes[at + 1];
+            p.b = bytes[at + 2];
+            at += 3;
+        } else if (b1 == op_rgba) {
+            p.r = bytes[at];
+            p.g = bytes[at + 1];
+            p.b = bytes[at + 2];
+            p.a = bytes[at + 3];
+            at += 4;
+        } else {
+            switch (b1 & op_mask) {
+            case op_index: p = index[b1]; break;
+            case op_diff:
                 p.r = static_cast<std::uint8_t>(p.r + ((b1 >> 4) & 3) - 2);
                 p.g = static_cast<std::uint8_t>(p.g + ((b1 >> 2) & 3) - 2);
                 p.b = static_cast<std::uint8_t>(p.b + (b1 & 3) - 2);
-            } else if ((b1 & op_mask) == op_luma) {
-                const std::uint8_t b2 = data[at++];
+                break;
+            case op_luma: {
+                const std::uint8_t b2 = bytes[at++];
                 const int dg = (b1 & 0x3F) - 32;
                 p.r = static_cast<std::uint8_t>(p.r + dg - 8 + ((b2 >> 4) & 0x0F));
                 p.g = static_cast<std::uint8_t>(p.g + dg);
                 p.b = static_cast<std::uint8_t>(p.b + dg - 8 + (b2 & 0x0F));
-            } else {
-                run = b1 & 0x3F;
+                break;
             }
-            index[static_cast<std::size_t>(slot(p))] = p;
+            default: n = (b1 & 0x3Fu) + 1; break;
+            }
         }
-        *o++ = p.r;
-        *o++ = p.g;
-        *o++ = p.b;
-        if (out_channels == 4) *o++ = p.a;
+        index[static_cast<std::size_t>(slot(p))] = p;
+        n = std::min(n, count - done);
+        sink.put(p, n);
+        done += n;
     }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> decode(std::span<const std::uint8_t> data, Desc& desc, int channels) {
+    if ((channels != 0 && channels != 3 && channels != 4) || !read_header(data, desc)) return {};
+    const std::size_t out_channels =
+        channels == 0 ? desc.channels : static_cast<std::size_t>(channels);
+    const std::size_t count = static_cast<std::size_t>(desc.width) * desc.height;
+    std::vector<std::uint8_t> out(count * out_channels);
+    struct Bytes {
+        std::uint8_t* o;
+        bool alpha;
+        void put(const Pixel& p, std::size_t n) {
+            if (n == 1) {
+                o[0] = p.r;
+                o[1] = p.g;
+                o[2] = p.b;
+                if (alpha) o[3] = p.a;
+                o += alpha ? 4 : 3;
+                return;
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                *o++ = p.r;
+                *o++ = p.g;
+                *o++ = p.b;
+                if (alpha) *o++ = p.a;
+            }
+        }
+    } sink{out.data(), out_channels == 4};
+    decode_pixels(data, count, sink);
     return out;
+}
+
+bool decode_packed(std::span<const std::uint8_t> data, const PackedRows& rows) {
+    Desc desc;
+    if (!read_header(data, desc)) return false;
+    struct Rows {
+        const PackedRows& rows;
+        std::uint32_t width, height, x = 0, y = 0;
+        std::uint32_t* row;
+        void put(const Pixel& p, std::size_t n) {
+            const std::uint32_t packed = static_cast<std::uint32_t>(p.r) << rows.red_shift |
+                                         static_cast<std::uint32_t>(p.g) << rows.green_shift |
+                                         static_cast<std::uint32_t>(p.b) << rows.blue_shift |
+                                         static_cast<std::uint32_t>(p.a) << rows.alpha_shift;
+            if (n == 1 && x + 1 < width) {
+                row[x++] = packed;
+                return;
+            }
+            while (n > 0) {
+                const std::size_t here = std::min<std::size_t>(n, width - x);
+                std::fill_n(row + x, here, packed);
+                n -= here;
+                x += static_cast<std::uint32_t>(here);
+                if (x == width && ++y < height) {
+                    x = 0;
+                    row = rows.row(rows.context, y);
+                }
+            }
+        }
+    } sink{rows, desc.width, desc.height, 0, 0, rows.row(rows.context, 0)};
+    decode_pixels(data, static_cast<std::size_t>(desc.width) * desc.height, sink);
+    return true;
 }
 
 std::size_t write_file(const char* path, std::span<const std::uint8_t> pixels, const Desc& desc) {

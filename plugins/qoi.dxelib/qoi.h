@@ -38,12 +38,27 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> pixels, const Des
 // chunks do not reach repeat the last one. `desc` receives the stored description.
 std::vector<std::uint8_t> decode(std::span<const std::uint8_t> data, Desc& desc, int channels);
 
+// Reads and checks the header of a whole stream (its end marker included).
+bool read_header(std::span<const std::uint8_t> data, Desc& desc);
+
+// Rows of 32-bit pixels to decode into, each pixel packed at the given shifts.
+struct PackedRows {
+    int red_shift, green_shift, blue_shift, alpha_shift;
+    std::uint32_t* (*row)(void* context, std::uint32_t y);
+    void* context;
+};
+
+// Decodes straight into `rows`, which must hold the size `read_header` gives; false when the
+// stream is refused.
+bool decode_packed(std::span<const std::uint8_t> data, const PackedRows& rows);
+
 // Writes the stream of `pixels` to `path`: the bytes written, 0 when any of it failed.
 std::size_t write_file(const char* path, std::span<const std::uint8_t> pixels, const Desc& desc);
 
 // Bitmaps: a 32-bit bitmap from the rest of a stream (nullptr for a damaged image), and a
 // bitmap of any depth saved in its true colours.
 BITMAP* load_pf(PACKFILE* stream);
+BITMAP* load_bytes(std::span<const std::uint8_t> bytes);
 bool save_bitmap(BITMAP* bmp, const char* path);
 
 } // namespace kaxo::qoi

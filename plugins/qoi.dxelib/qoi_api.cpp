@@ -3,12 +3,14 @@
 #include "qoi.h"
 
 #include "core/log.h"
+#include "core/util.h"
 #include "media/bitmap.h"
 #include "media/image_load.h"
 #include "qoi_module.h"
 
 #include <allegro.h>
 
+#include <climits>
 #include <new>
 #include <string>
 
@@ -18,13 +20,11 @@ namespace {
 
 constexpr int rgba = 4;
 
-struct PackCloser {
-    void operator()(PACKFILE* f) const noexcept { pack_fclose(f); }
-};
-
+// Read whole with one plain read: the media library's file streams move big files in small
+// steps, which would take longer than decoding them.
 BITMAP* load_file(const char* name, RGB*) {
-    const std::unique_ptr<PACKFILE, PackCloser> stream(pack_fopen(name, F_READ));
-    return stream ? load_pf(stream.get()) : nullptr;
+    const Buffer bytes = read_file(name);
+    return bytes ? load_bytes(bytes.bytes()) : nullptr;
 }
 
 void* load_datafile(PACKFILE* stream, long) {
@@ -45,24 +45,29 @@ void save_qoi_image(script::Call& call) {
 
 BITMAP* load_pf(PACKFILE* stream) {
     try {
-        const std::vector<std::uint8_t> bytes = media::read_stream(stream);
+        return load_bytes(media::read_stream(stream));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+BITMAP* load_bytes(std::span<const std::uint8_t> bytes) {
+    try {
         Desc desc;
-        const std::vector<std::uint8_t> pixels = decode(bytes, desc, rgba);
-        if (pixels.empty()) return nullptr;
-        if (desc.width > INT_MAX || desc.height > INT_MAX) return nullptr;
+        if (!read_header(bytes, desc) || desc.width > INT_MAX || desc.height > INT_MAX)
+            return nullptr;
         media::BitmapPtr bmp =
             media::new_bitmap(32, static_cast<int>(desc.width), static_cast<int>(desc.height));
-        const std::uint8_t* p = pixels.data();
-        for (int y = 0; y < bmp->h; ++y) {
-            std::uint8_t* row = bmp->line[y];
-            for (int x = 0; x < bmp->w; ++x, p += rgba) {
-                std::uint8_t* q = row + x * rgba;
-                q[_rgb_r_shift_32 / 8] = p[0];
-                q[_rgb_g_shift_32 / 8] = p[1];
-                q[_rgb_b_shift_32 / 8] = p[2];
-                q[_rgb_a_shift_32 / 8] = p[3];
-            }
-        }
+        const PackedRows rows{_rgb_r_shift_32,
+                              _rgb_g_shift_32,
+                              _rgb_b_shift_32,
+                              _rgb_a_shift_32,
+                              [](void* context, std::uint32_t y) {
+                                  return reinterpret_cast<std::uint32_t*>(
+                                      static_cast<BITMAP*>(context)->line[y]);
+                              },
+                              bmp.get()};
+        if (!decode_packed(bytes, rows)) return nullptr;
         return bmp.release();
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -80,10 +85,14 @@ bool save_bitmap(BITMAP* bmp, const char* path) {
     }
 }
 
-void init_qoi(js_State* J) {
-    message(">>> %s\n", "init_qoi");
+void register_qoi_types() {
     register_bitmap_file_type("qoi", load_file, nullptr);
     register_datafile_object(DAT_ID('Q', 'O', 'I', ' '), load_datafile, destroy_datafile);
+}
+
+void init_qoi(js_State* J) {
+    message(">>> %s\n", "init_qoi");
+    register_qoi_types();
     static constexpr script::Function functions[] = {
         {"SaveQoiImage", 1, script::native<save_qoi_image>},
     };

@@ -6,5 +6,7 @@
 namespace kaxo::qoi {
 
 void init_qoi(js_State* J);
+// The file type "qoi" and the datafile object, for the media library's loaders.
+void register_qoi_types();
 
 } // namespace kaxo::qoi

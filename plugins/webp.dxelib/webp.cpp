@@ -32,7 +32,7 @@ struct FileCloser {
 
 BITMAP* load_pf(PACKFILE* stream) {
     try {
-        const std::vector<std::uint8_t> bytes = media::read_stream(stream);
+        const media::StreamBytes bytes = media::read_stream(stream);
         int w = 0, h = 0;
         const WebpBytes pixels(WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h));
         if (!pixels) return nullptr;

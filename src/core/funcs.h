@@ -15,6 +15,8 @@ struct ProgramFunctions {
     const char* version;
     bool linux;
     bool long_file_names;
+    // `MemoryInfo`, registered after `Gc`.
+    std::span<const script::Function> memory_functions;
     // `GetDrive` and `SetDrive`, registered after `System`.
     std::span<const script::Function> drive_functions;
     // `LoadLibrary` and `GetLoadedLibraries`, registered after `SetExitMessage`.

@@ -8,7 +8,6 @@
 #include "script/define.h"
 
 #include <allegro.h>
-#include <sys/sysinfo.h>
 
 #include <cstdlib>
 #include <string>
@@ -44,19 +43,6 @@ void gc(script::Call& call) {
     const bool report = call.boolean(1);
     js_State* J = call.state();
     script::guard(J, [&] { js_gc(J, report); });
-}
-
-void memory_info(script::Call& call) {
-    js_State* J = call.state();
-    script::push_new_object(J);
-    struct sysinfo info;
-    if (sysinfo(&info) == 0) {
-        script::push(J, static_cast<double>(info.totalram));
-        script::set_property(J, -2, "total");
-        script::push(J, static_cast<double>(info.freeram));
-        script::set_property(J, -2, "remaining");
-    }
-    call.result_pushed();
 }
 
 void sleep(script::Call& call) {
@@ -208,7 +194,9 @@ constexpr script::Function functions[] = {
     {"Println", 0, script::native<println>},
     {"Stop", 0, script::native<stop>},
     {"Gc", 1, script::native<gc>},
-    {"MemoryInfo", 0, script::native<memory_info>},
+};
+
+constexpr script::Function timing_functions[] = {
     {"Sleep", 1, script::native<sleep>},
     {"MsecTime", 0, script::native<msec_time>},
     {"SetFramerate", 1, script::native<set_framerate>},
@@ -250,6 +238,8 @@ void init_funcs_with(js_State* J, const ProgramFunctions& program) {
     script::define_functions(J, file_system_functions());
     script::define_functions(J, program.drive_functions);
     script::define_functions(J, functions);
+    script::define_functions(J, program.memory_functions);
+    script::define_functions(J, timing_functions);
     script::define_functions(J, program.library_functions);
     script::define_functions(J, late_functions);
 }

@@ -34,8 +34,9 @@ void reset_run_fields() {
     set_last_error(nullptr);
 }
 
-void start_input() {
+void start_input(const Platform& platform) {
     install_timer();
+    if (platform.timer_started) platform.timer_started();
     install_int(tick_handler, tick_milliseconds);
     install_keyboard();
     if (install_mouse() < 0) {
@@ -205,7 +206,7 @@ void start_modules(js_State* J, std::span<const ModuleInit> modules) {
 
 // Everything between the media library's start and shutdown; false ends the run early.
 void run_script(js_State* J, const Platform& platform) {
-    start_input();
+    start_input(platform);
     script::protect(J, [&] {
         js_newboolean(J, Kaxo.mouse_available);
         js_setglobal(J, "MOUSE_AVAILABLE");
@@ -242,6 +243,7 @@ void shut_down(script::State state, const Platform& platform, bool media_started
     Kaxo.current_bm = nullptr;
     close_log();
     if (media_started) allegro_exit();
+    if (platform.media_closed) platform.media_closed();
 }
 
 void exit_report() {
@@ -289,6 +291,8 @@ void run_once(const Platform& platform) {
 void tick_handler() {
     advance_ticks(tick_milliseconds);
 }
+
+void tick_handler_end() {}
 
 void service_network() {
     if (current_platform && current_platform->service) current_platform->service();

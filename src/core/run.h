@@ -33,6 +33,11 @@ struct Platform {
     Routine present;
     // Once the default render bitmap exists and `Kaxo.transparency` is chosen; may be empty.
     Routine screen_ready = nullptr;
+    // After the media library's timer starts, before the tick handler is installed; may be
+    // empty. Where the handler runs at interrupt time, this keeps it resident.
+    Routine timer_started = nullptr;
+    // After the media library has shut down, before the exit report; may be empty.
+    Routine media_closed = nullptr;
     // Runs while sockets wait, once per frame and during `Sleep`; may be empty.
     Routine service = nullptr;
     // Ctrl+Enter arrives as 0x430A instead of 0x430D.
@@ -51,7 +56,9 @@ struct Platform {
 // The service routine of the running program, for functions that wait.
 void service_network();
 
-// The media library's 10 ms timer callback.
+// The media library's 10 ms timer callback, and an empty routine placed directly behind it that
+// marks the end of its code.
 void tick_handler();
+void tick_handler_end();
 
 } // namespace kaxo

@@ -5,9 +5,24 @@
 #include "core/funcs.h"
 #include "core/log.h"
 
+#include <sys/sysinfo.h>
+
 namespace kaxo::linux_program {
 
 namespace {
+
+void memory_info(script::Call& call) {
+    js_State* J = call.state();
+    script::push_new_object(J);
+    struct sysinfo info;
+    if (sysinfo(&info) == 0) {
+        script::push(J, static_cast<double>(info.totalram));
+        script::set_property(J, -2, "total");
+        script::push(J, static_cast<double>(info.freeram));
+        script::set_property(J, -2, "remaining");
+    }
+    call.result_pushed();
+}
 
 void get_drive(script::Call& call) {
     message(">>> GetDrive is not supported on Linux\n");
@@ -28,6 +43,10 @@ void get_loaded_libraries(script::Call& call) {
     call.result_pushed();
 }
 
+constexpr script::Function memory_functions[] = {
+    {"MemoryInfo", 0, script::native<memory_info>},
+};
+
 constexpr script::Function drive_functions[] = {
     {"GetDrive", 0, script::native<get_drive>},
     {"SetDrive", 1, script::native<set_drive>},
@@ -45,7 +64,8 @@ std::string root_drive(const struct stat&) {
 } // namespace
 
 void init_funcs(js_State* J) {
-    init_funcs_with(J, {version, true, true, drive_functions, library_functions, root_drive});
+    init_funcs_with(
+        J, {version, true, true, memory_functions, drive_functions, library_functions, root_drive});
 }
 
 } // namespace kaxo::linux_program

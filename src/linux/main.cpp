@@ -7,6 +7,8 @@
 #include "core/startup.h"
 #include "curl.dxelib/curl_module.h"
 #include "edit/editor.h"
+#include "genpdf.dxelib/pdf_api.h"
+#include "gifanim.dxelib/gifanim_api.h"
 #include "gl_module.h"
 #include "linux/alsa_cleanup.h"
 #include "linux/linux_funcs.h"
@@ -16,11 +18,15 @@
 #include "media/image_codecs.h"
 #include "media/media.h"
 #include "mpeg1_module.h"
+#include "nanosvg.dxelib/svg_api.h"
 #include "net/net.h"
+#include "neural.dxelib/neural_api.h"
+#include "noise.dxelib/noise_api.h"
 #include "png_module.h"
 #include "qoi.h"
 #include "qoi_module.h"
 #include "sqlite.dxelib/sqlite_module.h"
+#include "vorbis.dxelib/vorbis_api.h"
 #include "webp.h"
 
 namespace {
@@ -46,7 +52,7 @@ constexpr ModuleInit modules[] = {
     init_inifile,
 };
 
-// Started just before `Setup()`: the image types, then the modules, in this order.
+// Started just before `Setup()`, in the order of the built-in module list.
 constexpr ModuleInit late_modules[] = {
     media::register_jpeg_type,
     media::register_png_type,
@@ -55,7 +61,13 @@ constexpr ModuleInit late_modules[] = {
     webp::init_webp,
     init_sqlite,
     init_curl,
+    init_noise,
+    init_neural,
+    init_nanosvg,
     init_mpeg1,
+    init_genpdf,
+    init_vorbis,
+    init_gifanim,
     init_gl,
 };
 

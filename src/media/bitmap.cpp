@@ -40,11 +40,10 @@ std::vector<std::uint8_t> true_colours(BITMAP* bmp) {
         for (int x = 0; x < bmp->w; ++x) {
             const int c = getpixel(bmp, x, y);
             if (depth == 32) {
-                const auto v = static_cast<std::uint32_t>(c);
-                *p++ = static_cast<std::uint8_t>(v >> 16);
-                *p++ = static_cast<std::uint8_t>(v >> 8);
-                *p++ = static_cast<std::uint8_t>(v);
-                *p++ = static_cast<std::uint8_t>(v >> 24);
+                *p++ = static_cast<std::uint8_t>(getr32(c));
+                *p++ = static_cast<std::uint8_t>(getg32(c));
+                *p++ = static_cast<std::uint8_t>(getb32(c));
+                *p++ = static_cast<std::uint8_t>(geta32(c));
             } else {
                 *p++ = static_cast<std::uint8_t>(getr_depth(depth, c));
                 *p++ = static_cast<std::uint8_t>(getg_depth(depth, c));

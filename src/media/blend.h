@@ -93,9 +93,21 @@ struct LinearBurn {
 
 } // namespace channel
 
-// Mode 1: the source's alpha mixes it over the destination; an opaque source is kept as it is,
-// its own alpha byte included.
+// Mode 1: the source's alpha mixes it over the destination, each channel d + ((s - d) x a >> 8)
+// with the shift floored; an opaque source is kept as it is, its own alpha byte included.
+// That is (d x (256 - a) + s x a) >> 8, which is never negative and fits in 16 bits, so red and
+// blue are mixed together in one 32-bit product.
 constexpr std::uint32_t blend_alpha(std::uint32_t src, std::uint32_t dst) {
+    if (is_opaque(src)) return src;
+    const std::uint32_t a = src >> 24;
+    const std::uint32_t keep = 256 - a;
+    const std::uint32_t red_blue = ((dst & 0xFF00FF) * keep + (src & 0xFF00FF) * a) >> 8;
+    const std::uint32_t green = ((dst & 0xFF00) * keep + (src & 0xFF00) * a) >> 8;
+    return alpha_mask | (red_blue & 0xFF00FF) | (green & 0xFF00);
+}
+
+// The same by its definition, channel by channel, for the tests to hold the two together.
+constexpr std::uint32_t blend_alpha_by_channel(std::uint32_t src, std::uint32_t dst) {
     if (is_opaque(src)) return src;
     const int a = static_cast<int>(src >> 24);
     std::uint32_t out = alpha_mask;

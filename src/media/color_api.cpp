@@ -10,6 +10,8 @@ namespace kaxo::media {
 namespace {
 
 constexpr int opaque_alpha = 255;
+constexpr int palette_depth = 8;
+constexpr std::int32_t palette_last = 255;
 
 std::uint32_t at_shift(std::int16_t component, int shift) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(component)) << shift;
@@ -32,7 +34,10 @@ void color(script::Call& call) {
 }
 
 template <int (*component)(int)> void get_component(script::Call& call) {
-    call.result(component(call.int32(1)));
+    std::int32_t colour = call.int32(1);
+    // At 8 bits a colour is a palette index, and the library does not check its range.
+    if (get_color_depth() == palette_depth) colour &= palette_last;
+    call.result(component(colour));
 }
 
 constexpr script::Function functions[] = {

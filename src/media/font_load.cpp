@@ -125,7 +125,7 @@ extern "C" FONT* font_load_grx_pf(PACKFILE* stream) {
     if (!stream) return nullptr;
     FONT* font = nullptr;
     try {
-        const std::vector<std::uint8_t> bytes = kaxo::media::read_stream(stream);
+        const kaxo::media::StreamBytes bytes = kaxo::media::read_stream(stream);
         font = kaxo::media::font_from_grx(bytes);
     } catch (const std::bad_alloc&) {
     }

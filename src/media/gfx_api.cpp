@@ -19,6 +19,9 @@ constexpr std::uint32_t screen_getpixel_alpha = 0xFE000000;
 constexpr double max_angle = 32767.0;
 constexpr fixed max_fixed = 0x7FFFFFFF;
 constexpr double fixed_one = 65536.0;
+constexpr int red_shift = 16;
+constexpr int green_shift = 8;
+constexpr int blue_shift = 0;
 constexpr int alpha_shift = 24;
 
 // The stamp of the thick shapes, and the points an arc walk saw.
@@ -325,12 +328,14 @@ void init_gfx(js_State* J) {
 }
 
 void screen_ready() {
-    // A 24-bit mode sets only the 24-bit colour shifts; colours made for 32-bit bitmaps must
-    // use the same layout, or red and blue trade places on the way to the screen.
-    if (get_color_depth() == 24) {
-        _rgb_r_shift_32 = _rgb_r_shift_24;
-        _rgb_g_shift_32 = _rgb_g_shift_24;
-        _rgb_b_shift_32 = _rgb_b_shift_24;
+    // A mode sets only its own depth's colour shifts, but every bitmap that a script makes is
+    // 32 bits deep: its layout must be 0xAARRGGBB (at 24 bits the screen's own order), or red
+    // and blue trade places on the way to the screen.
+    const int depth = get_color_depth();
+    if (depth != 32) {
+        _rgb_r_shift_32 = depth == 24 ? _rgb_r_shift_24 : red_shift;
+        _rgb_g_shift_32 = depth == 24 ? _rgb_g_shift_24 : green_shift;
+        _rgb_b_shift_32 = depth == 24 ? _rgb_b_shift_24 : blue_shift;
         _rgb_a_shift_32 = alpha_shift;
     }
     update_transparency();

@@ -19,6 +19,7 @@ namespace kaxo::media {
 namespace {
 
 constexpr long read_step = 65536;
+constexpr long max_read_step = 16 << 20;
 constexpr std::int64_t max_side = 32767;
 constexpr std::int64_t max_pixels = 1 << 27;
 
@@ -111,7 +112,7 @@ BITMAP* load_png_values(PACKFILE* stream, RGB* palette) {
 
 // The library reads only the two oldest BMP info headers; the later ones (which most programs
 // write today) begin with the same 40 bytes, so the rest is dropped and the pixel offset moved.
-void shorten_bmp_header(std::vector<std::uint8_t>& b) {
+void shorten_bmp_header(StreamBytes& b) {
     constexpr std::size_t file_header = 14, classic = 40, masks = 12;
     constexpr std::uint32_t bitfields = 3;
     const std::uint32_t info = le(b, 14, 4);
@@ -130,17 +131,17 @@ void shorten_bmp_header(std::vector<std::uint8_t>& b) {
     put(10, offset > dropped ? static_cast<std::uint32_t>(offset - dropped) : 0);
 }
 
-bool prepared_bmp(std::vector<std::uint8_t>& b) {
+bool prepared_bmp(StreamBytes& b) {
     if (!plausible_bmp(b)) return false;
     shorten_bmp_header(b);
     return true;
 }
 
-bool prepared_pcx(std::vector<std::uint8_t>& b) {
+bool prepared_pcx(StreamBytes& b) {
     return plausible_pcx(b);
 }
 
-bool prepared_tga(std::vector<std::uint8_t>& b) {
+bool prepared_tga(StreamBytes& b) {
     return plausible_tga(b);
 }
 
@@ -148,8 +149,8 @@ using LibraryLoader = BITMAP* (*)(PACKFILE*, RGB*);
 
 // Reads the image whole, checks its header and hands the library a stream over the bytes.
 BITMAP* load_checked(PACKFILE* stream, RGB* palette, LibraryLoader load,
-                     bool (*prepared)(std::vector<std::uint8_t>&)) {
-    std::vector<std::uint8_t> bytes = read_stream(stream);
+                     bool (*prepared)(StreamBytes&)) {
+    StreamBytes bytes = read_stream(stream);
     if (!prepared(bytes)) return nullptr;
     Buffer buffer = Buffer::allocate(bytes.size());
     if (!buffer) return nullptr;
@@ -162,21 +163,24 @@ BITMAP* load_checked(PACKFILE* stream, RGB* palette, LibraryLoader load,
 }
 
 BITMAP* load_jpeg(PACKFILE* stream) {
-    std::vector<std::uint8_t> bytes = read_stream(stream);
+    StreamBytes bytes = read_stream(stream);
     if (bytes.empty() || bytes.size() > INT_MAX) return nullptr;
     return load_memory_jpg(bytes.data(), static_cast<int>(bytes.size()), nullptr);
 }
 
 } // namespace
 
-std::vector<std::uint8_t> read_stream(PACKFILE* stream) {
-    std::vector<std::uint8_t> bytes;
+StreamBytes read_stream(PACKFILE* stream) {
+    StreamBytes bytes;
+    long step = read_step;
     for (;;) {
         const std::size_t used = bytes.size();
-        bytes.resize(used + read_step);
-        const long got = pack_fread(bytes.data() + used, read_step, stream);
+        bytes.resize(used + static_cast<std::size_t>(step));
+        const long got = pack_fread(bytes.data() + used, step, stream);
         bytes.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
-        if (got < read_step) return bytes;
+        if (got < step) return bytes;
+        // Larger reads for larger files, so that a file of any size takes few of them.
+        if (step < max_read_step) step *= 2;
     }
 }
 

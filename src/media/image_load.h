@@ -13,11 +13,26 @@ BITMAP* image_load_pf(PACKFILE* stream, RGB* palette, const char* type);
 }
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace kaxo::media {
 
+// Leaves new elements uninitialised: a buffer that a read fills at once need not be zeroed first.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using StreamBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 // The rest of an open stream; throws std::bad_alloc when it does not fit in memory.
-std::vector<std::uint8_t> read_stream(PACKFILE* stream);
+StreamBytes read_stream(PACKFILE* stream);
 
 } // namespace kaxo::media

@@ -1,4 +1,5 @@
 // Bitmap: the six constructor forms, the properties, the methods and their messages.
+// program: linux
 // fixture: media
 Include("check.js");
 

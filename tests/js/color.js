@@ -1,4 +1,5 @@
 // Colours: packing at the 32-bit shifts, greys, spilling components and taking them apart.
+// program: linux
 Include("check.js");
 
 function Setup() {

@@ -1,4 +1,5 @@
 // Fonts: the built-in one, font files, GRX fonts in ZIP entries, drawing and measuring text.
+// program: linux
 // fixture: media
 Include("check.js");
 

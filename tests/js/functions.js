@@ -3,11 +3,14 @@
 // expect: ^a 1b$
 Include("check.js");
 
+// The two programs differ in their version, their drives and their module loader.
+var linux = LINUX.valueOf();
+
 function Setup() {
     Check(typeof global === "object" && global.Setup === Setup, "global is the global object");
-    CheckEqual(String(KAXO_VERSION), "V1.12");
+    CheckEqual(String(KAXO_VERSION), linux ? "V1.12" : "V1.11");
     Check(KAXO_VERSION instanceof String, "constants are objects");
-    Check(LINUX instanceof Boolean && LINUX.valueOf(), "LINUX");
+    Check(LINUX instanceof Boolean, "LINUX");
     CheckEqual(ARGS, ["test.js", "one", "two"], "ARGS from the script name on");
     CheckEqual(String(KAXO_ENCODING), "UTF8");
     CheckEqual(String(JSBOOT_ZIP), "JSBOOT.ZIP");
@@ -33,7 +36,7 @@ function Setup() {
 
     var m = MemoryInfo();
     Check(m.total > 0 && m.remaining > 0 && m.remaining <= m.total, "memory info");
-    CheckEqual(GetDrive(), null);
+    CheckEqual(GetDrive(), linux ? null : 3, "the current drive");
     CheckEqual(GetLoadedLibraries(), []);
 
     MakeDir("d");
@@ -48,7 +51,7 @@ function Setup() {
     Check(st.is_directory && !st.is_regular, "Stat of a directory");
     Check(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.000$/.test(st.mtime), "time format " + st.mtime);
     CheckEqual(Stat("d/f.txt").size, 3);
-    CheckEqual(st.drive, "/");
+    CheckEqual(st.drive, linux ? "/" : "C:");
     Rename("d/f.txt", "d/g.txt");
     RmFile("d/g.txt");
     RmDir("d");

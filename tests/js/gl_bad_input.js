@@ -1,4 +1,5 @@
 // Every GL function with no arguments and with wrong kinds of arguments, before glInit, with a
+// program: linux
 // window and after glShutdown: each either throws one of the binding's messages or does nothing
 // harmful (the sanitizers watch memory).
 Include("check.js");

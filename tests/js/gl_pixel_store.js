@@ -1,4 +1,5 @@
 // Pixel transfers under pixel-store settings that a script changed: the GL reads and writes
+// program: linux
 // where those settings say, the buffers reach that far, and what lies past the script's own
 // data is zeros. Results that stay within the data are those of the default settings.
 Include("check.js");

@@ -1,4 +1,5 @@
 // The conversion families' edge cases, the queries, and buffers that the GL leaves unfilled.
+// program: linux
 Include("check.js");
 
 function Zeros(n) {

@@ -1,4 +1,5 @@
 // Real rendering on the GL window, each result read back through glReadPixels.
+// program: linux
 Include("check.js");
 
 function Rgba(r, g, b, a) {

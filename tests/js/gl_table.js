@@ -1,4 +1,5 @@
 // Every GL function with its declared length, and the GL constants object, on a 320-wide screen.
+// program: linux
 // flags: -w 320
 Include("check.js");
 

@@ -1,4 +1,5 @@
 // A script that never calls glInit loads no GL driver, even when it calls GL functions.
+// program: linux
 Include("check.js");
 
 function DriverLoaded() {

@@ -1,4 +1,5 @@
 // Images: every format from a file, a ZIP entry and a ByteArray, with the pixels their writers
+// program: linux
 // put there; the savers; and the messages for files that are not images.
 // fixture: media
 Include("check.js");

@@ -1,4 +1,5 @@
 // Joysticks on a machine without one: the functions do nothing and the constants say so.
+// program: linux
 Include("check.js");
 
 function Setup() {

@@ -1,4 +1,5 @@
 // MIDI songs from files and ZIP entries, the player functions and raw MIDI output.
+// program: linux
 // fixture: media
 Include("check.js");
 

@@ -1,4 +1,5 @@
 // Option f: no MIDI output; songs still load.
+// program: linux
 // flags: -f
 // fixture: media
 Include("check.js");

@@ -1,6 +1,7 @@
 // MPEG1: properties, playing to the end, Rewind, Seek, streams without video, bad input and
 // a closed object.
 // fixture: mpeg1
+// program: linux
 // expect: ^>>> init_mpeg1$
 Include("check.js");
 

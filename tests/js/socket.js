@@ -1,4 +1,5 @@
 // WattSocket and Socket on loopback inside one program: TCP both ways, UDP, the host functions,
+// program: linux
 // bad input, and the faults of a peer that goes away.
 Include("check.js");
 

@@ -1,4 +1,5 @@
 // With option -t the network API is absent, and the boot script's names still load.
+// program: linux
 // flags: -t
 // expect: ^>>> TCP/IP stack disabled$
 Include("check.js");

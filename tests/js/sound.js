@@ -1,4 +1,5 @@
 // Samples from WAV and VOC files and ZIP entries, their properties and values, playing them,
+// program: linux
 // and the sound-input functions of a program without a recording driver.
 // fixture: media
 // expect: ^>>> Sound output: PCM\[

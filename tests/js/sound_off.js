@@ -1,4 +1,5 @@
 // Option s: no digital sound, while samples still load.
+// program: linux
 // flags: -s
 // fixture: media
 Include("check.js");

@@ -1,4 +1,5 @@
 // SQLite: both paths of Exec, the types of bound and returned values, and the messages.
+// program: linux
 // expect: ^>>> init_sqlite$
 Include("check.js");
 

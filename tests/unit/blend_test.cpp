@@ -68,6 +68,17 @@ TEST(Blend, MixingUsesTheUnclampedOperation) {
               argb(255, 127, 127, 127));
 }
 
+TEST(Blend, PackedAlphaEqualsTheDefinitionForEveryAlphaAndChannel) {
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t s = 0; s < 256; s += 3)
+            for (std::uint32_t d = 0; d < 256; ++d) {
+                const std::uint32_t src = a << 24 | s << 16 | (255 - s) << 8 | (s ^ 0x5A);
+                const std::uint32_t dst = d << 16 | (d ^ 0xA5) << 8 | (255 - d);
+                ASSERT_EQ(blend_alpha(src, dst), blend_alpha_by_channel(src, dst))
+                    << a << " " << s << " " << d;
+            }
+}
+
 TEST(Blend, OtherModesAreSolid) {
     for (int mode : {0, -1, 14, 1000})
         EXPECT_EQ(blend_pixel(mode, 0x12345678, 0x9ABCDEF0), 0x12345678u);

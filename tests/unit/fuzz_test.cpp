@@ -130,8 +130,10 @@ void read_archive(const Bytes& bytes) {
 }
 
 Bytes grx_seed() {
-    Bytes out = {0x14, 0x02, 0x59, 0x19, 0, 0, 0, 0, 0, 0, 6, 0, 65, 0, 70, 0, 0, 0};
-    out.resize(56, 0);
+    // Magic, a proportional font of height 6 for the characters 65 to 70.
+    Bytes out(56, 0);
+    const std::uint8_t head[] = {0x14, 0x02, 0x59, 0x19, 0, 0, 0, 0, 0, 0, 6, 0, 65, 0, 70, 0};
+    std::copy(std::begin(head), std::end(head), out.begin());
     for (int w : {3, 9, 17, 1, 8, 12}) {
         out.push_back(static_cast<std::uint8_t>(w));
         out.push_back(0);

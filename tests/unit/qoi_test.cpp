@@ -13,8 +13,13 @@ using namespace kaxo::qoi;
 std::vector<std::uint8_t> pixels(std::size_t count, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                  std::uint8_t a) {
     std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i < count; ++i)
-        out.insert(out.end(), {r, g, b, a});
+    out.reserve(4 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        out.push_back(r);
+        out.push_back(g);
+        out.push_back(b);
+        out.push_back(a);
+    }
     return out;
 }
 

@@ -1,0 +1,159 @@
+// How fast drawing is while a blender is installed, and how fast QOI images load, each as a ratio
+// measured in one run: ours against the media library's own per-pixel path, or against ffmpeg.
+// Usage: media_bench [big.qoi]; without a file a large picture is made with ImageMagick and
+// ffmpeg first.
+#include "core/kaxo.h"
+#include "media/blend.h"
+#include "media/transparency.h"
+#include "qoi.h"
+#include "qoi_module.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kaxo::media;
+using Clock = std::chrono::steady_clock;
+
+constexpr int repeats = 7;
+
+// The best of a few runs, in milliseconds.
+double time_ms(const std::function<void()>& body) {
+    double best = 1e30;
+    for (int r = 0; r < repeats; ++r) {
+        const auto start = Clock::now();
+        body();
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+void use_mode(int mode) {
+    Kaxo.transparency = mode;
+    update_transparency();
+}
+
+void report(const char* what, double ours, double theirs, const char* against, double limit,
+            bool at_most) {
+    const double ratio = ours / theirs;
+    const bool ok = at_most ? ratio <= limit : 1 / ratio >= limit;
+    std::printf("%-52s %8.2f ms vs %8.2f ms (%s): %s %.2f  [%s]\n", what, ours, theirs, against,
+                at_most ? "ratio" : "speed-up", at_most ? ratio : 1 / ratio, ok ? "ok" : "SLOW");
+}
+
+void shapes(BITMAP* screen_bitmap) {
+    constexpr int count = 200;
+    const auto draw = [&](bool ours) {
+        for (int i = 0; i < count; ++i) {
+            const int colour = static_cast<int>(0xFF000000u | static_cast<unsigned>(i * 0x10305));
+            if (ours) {
+                fill_rect(screen_bitmap, i, i, i + 300, i + 200, colour);
+                const SolidWhenOpaque solid(colour);
+                circlefill(screen_bitmap, 320, 240, 150, colour);
+            } else {
+                rectfill(screen_bitmap, i, i, i + 300, i + 200, colour);
+                circlefill(screen_bitmap, 320, 240, 150, colour);
+            }
+        }
+    };
+    use_mode(0);
+    const double solid = time_ms([&] { draw(false); });
+    use_mode(1);
+    const double mode1 = time_ms([&] { draw(true); });
+    const double library = time_ms([&] { draw(false); });
+    report("opaque boxes and circles, mode 1 / mode 0", mode1, solid, "mode 0", 1.5, true);
+    std::printf("%-52s %8.2f ms (for comparison: %.1f times mode 0)\n",
+                "  the same left to the library", library, library / solid);
+}
+
+void translucent(BITMAP* screen_bitmap) {
+    BITMAP* sprite = create_bitmap_ex(32, 64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            putpixel(sprite, x, y,
+                     static_cast<int>(static_cast<unsigned>(x * 4) << 24 | 0x00804020u));
+    use_mode(1);
+    constexpr int sprites = 2000;
+    const double ours = time_ms([&] {
+        for (int i = 0; i < sprites; ++i)
+            draw_translucent(screen_bitmap, sprite, (i * 37) % 600, (i * 53) % 440);
+    });
+    const double library = time_ms([&] {
+        for (int i = 0; i < sprites; ++i)
+            draw_trans_sprite(screen_bitmap, sprite, (i * 37) % 600, (i * 53) % 440);
+    });
+    report("DrawTrans of 64 x 64 sprites, mode 1", ours, library, "library", 3, false);
+    constexpr int boxes = 100;
+    const double box_ours = time_ms([&] {
+        for (int i = 0; i < boxes; ++i)
+            fill_rect(screen_bitmap, 0, 0, 639, 479, static_cast<int>(0x80102030u + i));
+    });
+    const double box_library = time_ms([&] {
+        for (int i = 0; i < boxes; ++i)
+            rectfill(screen_bitmap, 0, 0, 639, 479, static_cast<int>(0x80102030u + i));
+    });
+    report("translucent FilledBox of the screen, mode 1", box_ours, box_library, "library", 3,
+           false);
+    destroy_bitmap(sprite);
+}
+
+// ffmpeg's own account of the time it spent decoding, without its start-up.
+double ffmpeg_decode_ms(const std::string& path) {
+    double best = 1e30;
+    for (int r = 0; r < 3; ++r) {
+        const std::string command = "ffmpeg -nostdin -benchmark -i '" + path +
+                                    "' -f null - 2>&1 | sed -n 's/.*rtime=\\([0-9.]*\\)s.*/\\1/p'";
+        std::FILE* out = popen(command.c_str(), "r");
+        double seconds = 0;
+        if (!out || std::fscanf(out, "%lf", &seconds) != 1) seconds = 0;
+        if (out) pclose(out);
+        if (seconds > 0) best = std::min(best, seconds * 1000);
+    }
+    return best;
+}
+
+void qoi_loading(std::string path) {
+    if (path.empty()) {
+        path = "/tmp/kaxo_bench_big.qoi";
+        const std::string make =
+            "convert -size 3000x2000 -seed 7 plasma:fractal /tmp/kaxo_bench_big.png && "
+            "ffmpeg -nostdin -loglevel error -y -i /tmp/kaxo_bench_big.png -c:v qoi " +
+            path;
+        if (std::system(make.c_str()) != 0) {
+            std::puts("no QOI picture could be made (ImageMagick and ffmpeg are needed)");
+            return;
+        }
+    }
+    // As `new Bitmap(path)` loads it, once the module has registered the file type.
+    kaxo::qoi::register_qoi_types();
+    const double ours = time_ms([&] {
+        BITMAP* bmp = load_bitmap(path.c_str(), nullptr);
+        if (!bmp) std::abort();
+        destroy_bitmap(bmp);
+    });
+    report("loading a large QOI picture into a bitmap", ours, ffmpeg_decode_ms(path), "ffmpeg", 1,
+           true);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(32);
+    BITMAP* screen_bitmap = create_bitmap_ex(32, 640, 480);
+    clear_to_color(screen_bitmap, 0x00336699);
+    shapes(screen_bitmap);
+    translucent(screen_bitmap);
+    destroy_bitmap(screen_bitmap);
+    qoi_loading(argc > 1 ? argv[1] : "");
+    return 0;
+}

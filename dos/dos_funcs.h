@@ -1,0 +1,25 @@
+// The DOS program's registration of the runtime functions: its version and constants, the
+// memory figures of the DPMI host, the current DOS drive, the drive letter of a file, and the
+// plug-in module functions.
+#pragma once
+
+#include <mujs.h>
+
+#include <cstdint>
+
+namespace kaxo::dos_program {
+
+inline constexpr const char* version = "V1.11";
+
+void init_funcs(js_State* J);
+
+// The memory figures of `MemoryInfo`, from the DPMI host's free memory report: the total and
+// remaining bytes, each absent when the host does not know it.
+struct MemoryFigures {
+    bool known = false;
+    double total = 0;
+    double remaining = 0;
+};
+MemoryFigures memory_figures();
+
+} // namespace kaxo::dos_program

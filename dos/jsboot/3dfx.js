@@ -1,0 +1,1 @@
+// Boot script: names and helpers for the 3dfx Glide binding.

@@ -1,0 +1,53 @@
+// The DOS program: its command line, its module lists, its plug-in modules, and how it shows a
+// frame and leaves the screen.
+#include "core/arrays.h"
+#include "core/file.h"
+#include "core/ini.h"
+#include "core/kaxo.h"
+#include "core/run.h"
+#include "core/startup.h"
+#include "dos/dos_funcs.h"
+#include "dos/libraries.h"
+#include "dos/lowlevel.h"
+#include "dos/screen.h"
+
+#include <csignal>
+
+namespace {
+
+using namespace kaxo;
+
+constexpr ModuleInit modules[] = {
+    dos_program::init_funcs,    init_file, init_zip, init_intarray, init_bytearray, init_inifile,
+    dos_program::init_lowlevel,
+};
+
+// Loaded plug-in modules take the place of built-in ones.
+constexpr ModuleInit late_modules[] = {dos_program::init_loaded_libraries};
+
+constexpr Routine shutdown[] = {dos_program::shutdown_loaded_libraries};
+
+constexpr const char* boot_scripts[] = {
+    "JSBOOT/func.js", "JSBOOT/color.js", "JSBOOT/file.js", "JSBOOT/3dfx.js", "JSBOOT/socket.js",
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    configure(argc, argv, {dos_program::version, "tnxlrsfahw:b:j:", nullptr});
+    // Ctrl+C ends neither a run nor the editor.
+    std::signal(SIGINT, SIG_IGN);
+    Platform platform{};
+    platform.version = dos_program::version;
+    platform.modules = modules;
+    platform.late_modules = late_modules;
+    platform.shutdown = shutdown;
+    platform.boot_scripts = boot_scripts;
+    platform.graphics_driver = dos_program::graphics_driver;
+    platform.present = dos_program::present;
+    platform.timer_started = dos_program::timer_started;
+    platform.media_closed = dos_program::text_mode;
+    platform.remap_ctrl_enter = false;
+    platform.echo_messages = false;
+    run_program(platform);
+}

@@ -1,0 +1,4 @@
+// Console input without echo.
+#pragma once
+
+extern "C" int getch();

@@ -1,0 +1,165 @@
+// The script class `Ogg`: an Ogg Vorbis file decoded as one mono channel into a 16-bit audio
+// stream of the sound output. Decoding happens only in `Play()`, which fills every stream
+// buffer that the mixer has finished with, so a script calls it once a frame.
+#include "vorbis_api.h"
+
+#include "core/kaxo.h"
+#include "core/log.h"
+#include "script/define.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+#include <allegro.h>
+
+#include <memory>
+#include <string>
+
+namespace kaxo {
+
+namespace {
+
+constexpr std::uint32_t default_buffer_size = 16384;
+// Larger buffers would only delay the sound by minutes; they are refused like 0.
+constexpr std::uint32_t max_buffer_size = 1u << 20;
+constexpr int sample_bits = 16;
+constexpr int full_volume = 255;
+constexpr int centre_pan = 128;
+// The sound output's 16-bit samples are unsigned, silence in the middle.
+constexpr std::uint16_t silence = 0x8000;
+
+struct DecoderCloser {
+    void operator()(stb_vorbis* v) const noexcept { stb_vorbis_close(v); }
+};
+struct StreamStopper {
+    void operator()(AUDIOSTREAM* s) const noexcept { stop_audio_stream(s); }
+};
+
+struct OggRecord {
+    static constexpr const char* tag = "Ogg";
+    // Members go in reverse order: the stream stops before the decoder closes.
+    std::unique_ptr<stb_vorbis, DecoderCloser> decoder;
+    std::unique_ptr<AUDIOSTREAM, StreamStopper> stream; // none without sound output
+    std::uint32_t buffer_size = default_buffer_size;
+    std::unique_ptr<short[]> decoded;
+
+    void close() {
+        stream.reset();
+        decoder.reset();
+    }
+    ~OggRecord() { close(); }
+};
+
+OggRecord& open_record(script::Call& call) {
+    OggRecord& record = call.self<OggRecord>();
+    if (!record.decoder) script::fail("OGG is closed");
+    return record;
+}
+
+void construct(script::Call& call) {
+    js_State* J = call.state();
+    script::collect_garbage(J);
+    const std::string path = call.string(1);
+    std::uint32_t buffer_size = default_buffer_size;
+    if (call.is_number(2)) {
+        buffer_size = call.uint32(2);
+        if (buffer_size == 0 || buffer_size > max_buffer_size)
+            script::fail("Buffer size must be 1 to %u samples (was %u)", max_buffer_size,
+                         buffer_size);
+    }
+    auto record = std::make_unique<OggRecord>();
+    record->buffer_size = buffer_size;
+    int error = 0;
+    record->decoder.reset(stb_vorbis_open_filename(path.c_str(), &error, nullptr));
+    if (!record->decoder) script::fail("Could not open '%s'", path.c_str());
+    stb_vorbis* v = record->decoder.get();
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    const stb_vorbis_comment comment = stb_vorbis_get_comment(v);
+    record->decoded = std::make_unique<short[]>(buffer_size);
+    if (Kaxo.sound_available) {
+        record->stream.reset(play_audio_stream(static_cast<int>(buffer_size), sample_bits, 0,
+                                               static_cast<int>(info.sample_rate), full_volume,
+                                               centre_pan));
+        if (!record->stream) throw std::bad_alloc();
+    }
+    const double samples = stb_vorbis_stream_length_in_samples(v);
+    const double seconds = stb_vorbis_stream_length_in_seconds(v);
+    script::push_record(J, std::move(record), script::Prototype::constructor);
+
+    script::push(J, std::string_view(path));
+    script::define_property(J, -2, "filename", script::descriptive_attributes);
+    const std::pair<const char*, double> numbers[] = {
+        {"channels", info.channels},
+        {"numsamples", samples},
+        {"duration", seconds},
+        {"samplerate", info.sample_rate},
+        {"maxframesize", info.max_frame_size},
+        {"buffersize", buffer_size},
+    };
+    for (const auto& [name, value] : numbers) {
+        script::push(J, value);
+        script::define_property(J, -2, name, script::descriptive_attributes);
+    }
+    script::push(J, std::string_view(comment.vendor ? comment.vendor : ""));
+    script::define_property(J, -2, "vendor", script::descriptive_attributes);
+    script::push_new_array(J);
+    for (int i = 0; i < comment.comment_list_length; ++i) {
+        script::push(J, std::string_view(comment.comment_list[i]));
+        script::set_index(J, -2, i);
+    }
+    script::define_property(J, -2, "comments", script::descriptive_attributes);
+    call.result_pushed();
+}
+
+void play(script::Call& call) {
+    OggRecord& record = open_record(call);
+    if (!record.stream) return;
+    while (void* free_buffer = get_audio_stream_buffer(record.stream.get())) {
+        auto* out = static_cast<std::uint16_t*>(free_buffer);
+        // The decoder mixes every channel of the file into the one it is asked for.
+        short* channel = record.decoded.get();
+        const int got = stb_vorbis_get_samples_short(record.decoder.get(), 1, &channel,
+                                                     static_cast<int>(record.buffer_size));
+        const auto decoded = static_cast<std::uint32_t>(std::max(got, 0));
+        for (std::uint32_t i = 0; i < decoded; ++i)
+            out[i] = static_cast<std::uint16_t>(record.decoded[i] + silence);
+        std::fill(out + decoded, out + record.buffer_size, silence);
+        free_audio_stream_buffer(record.stream.get());
+    }
+}
+
+void seek(script::Call& call) {
+    const std::int32_t sample = call.int32(1);
+    OggRecord& record = open_record(call);
+    const unsigned int length = stb_vorbis_stream_length_in_samples(record.decoder.get());
+    if (sample < 0 || static_cast<std::uint32_t>(sample) >= length)
+        script::fail("Index out of range: %ld", static_cast<long>(sample));
+    stb_vorbis_seek(record.decoder.get(), static_cast<unsigned int>(sample));
+}
+
+void rewind(script::Call& call) {
+    stb_vorbis_seek_start(open_record(call).decoder.get());
+}
+
+void current_sample(script::Call& call) {
+    call.result(stb_vorbis_get_sample_offset(open_record(call).decoder.get()));
+}
+
+void close(script::Call& call) {
+    call.self<OggRecord>().close();
+}
+
+constexpr script::Function methods[] = {
+    {"Close", 0, script::native<close>},   {"CurrentSample", 0, script::native<current_sample>},
+    {"Rewind", 0, script::native<rewind>}, {"Play", 0, script::native<play>},
+    {"Seek", 1, script::native<seek>},
+};
+
+} // namespace
+
+void init_vorbis(js_State* J) {
+    message(">>> %s\n", "init_vorbis");
+    script::define_class(J, {"Ogg", "VORBIS", 2, script::native<construct>, methods});
+}
+
+} // namespace kaxo

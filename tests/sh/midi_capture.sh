@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A MIDI song is heard on a machine without a synthesizer: the media library's software
+# synthesizer plays it with the freepats instruments, and the notes reach ALSA's default device,
+# which is a file here.
+set -euo pipefail
+kaxo=$1 dist=$2
+here=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$dist/JSBOOT.ZIP" "$here/fixtures/media/tune.mid" .
+# The synthesizer finds the instruments beside the list that names them.
+mkdir patches
+cp /etc/timidity/freepats.cfg patches/
+ln -s /usr/share/midi/freepats/Tone_000 /usr/share/midi/freepats/Drum_000 patches/
+printf '[sound]\npatches = %s\n' "$work/patches/freepats.cfg" >allegro.cfg
+cat >.asoundrc <<CONF
+pcm.!default {
+    type file
+    slave.pcm "null"
+    file "$work/captured.wav"
+    format "wav"
+}
+CONF
+cat >play.js <<'JS'
+var frames = 0, song;
+function Setup() {
+    song = new Midi("tune.mid");
+    song.Play(false);
+}
+function Loop() { if (++frames == 75) Stop(); }
+JS
+# See sound_capture.sh: the ALSA module's own allocations outlive its unloading.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+HOME=$work timeout -k 5 60 "$kaxo" -r play.js >stdout 2>stderr || { cat stdout stderr; exit 1; }
+grep -q "FM\[DIGMID" stdout || { echo "FAIL: the software synthesizer did not start"; cat stdout; exit 1; }
+python3 - captured.wav <<'PY'
+import array, sys, wave
+
+w = wave.open(sys.argv[1])
+samples = array.array("H", w.readframes(w.getnframes()))
+loudest = max(abs(v - 32768) for v in samples)
+print(f"loudest sample {loudest}")
+if loudest < 1000:
+    sys.exit("FAIL: the song was not heard")
+PY
