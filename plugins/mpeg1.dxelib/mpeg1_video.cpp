@@ -563,7 +563,6 @@ mpeg1_frame* mpeg1_video_next_frame(mpeg1_video* video) {
         if (mpeg1_bits_peek_start_code(reader, start_picture) == -1 && !mpeg1_bits_at_end(reader))
             return nullptr;
         read_picture(video);
-        video->last_picture_type = video->picture_type;
         const bool bidirectional = video->picture_type == mpeg1_picture_bidirectional;
         if (video->seeking) {
             if (bidirectional) continue;

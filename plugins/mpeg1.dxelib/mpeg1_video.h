@@ -66,7 +66,6 @@ struct mpeg1_video {
     std::uint8_t non_intra_matrix[64];
     int has_reference_frame;
     int assume_no_b_frames;
-    int last_picture_type; // coding type of the last decoded picture, 0 before the first
     // After a seek, B pictures that precede the restart picture in display order lack their
     // forward reference; they are dropped until two references have been decoded.
     int seeking;
