@@ -17,6 +17,7 @@
 #include "linux/window_console.h"
 #include "media/image_codecs.h"
 #include "media/media.h"
+#include "mpeg1_module.h"
 #include "nanosvg.dxelib/svg_api.h"
 #include "net/net.h"
 #include "neural.dxelib/neural_api.h"
@@ -63,6 +64,7 @@ constexpr ModuleInit late_modules[] = {
     init_noise,
     init_neural,
     init_nanosvg,
+    init_mpeg1,
     init_genpdf,
     init_vorbis,
     init_gifanim,

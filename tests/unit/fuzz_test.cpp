@@ -9,6 +9,8 @@
 #include "media/font_load.h"
 #include "media/image_codecs.h"
 #include "media/image_load.h"
+#include "mpeg1_clips.h"
+#include "mpeg1_player.h"
 #include "qoi.h"
 
 #include <allegro.h>
@@ -167,6 +169,39 @@ struct Parser {
     std::function<void(const Bytes&)> parse;
 };
 
+// MPEG-1: the demultiplexer over a system stream (packets, duration, seeks), and the video and
+// audio decoders over the elementary streams that it carries.
+Bytes mpeg1_system() {
+    return mpeg1_test::fixture("clip.mpg");
+}
+
+void mpeg1_demultiplex(const Bytes& b) {
+    mpeg1_demux* demux = mpeg1_demux_new(mpeg1_bits_open_memory(b.data(), b.size(), false), true);
+    while (mpeg1_demux_next_packet(demux)) {
+    }
+    mpeg1_demux_duration(demux, mpeg1_packet_video_1);
+    for (const double time : {0.5, 0.0, 100.0})
+        mpeg1_demux_seek(demux, time, mpeg1_packet_video_1, true);
+    mpeg1_demux_seek(demux, 0.2, mpeg1_packet_audio_1, false);
+    mpeg1_demux_free(demux);
+}
+
+void mpeg1_decode_video(const Bytes& b) {
+    mpeg1_video* video = mpeg1_video_new(mpeg1_bits_open_memory(b.data(), b.size(), false), true);
+    constexpr int most_pictures = 1000;
+    for (int i = 0; i < most_pictures && mpeg1_video_next_frame(video); ++i) {
+    }
+    mpeg1_video_free(video);
+}
+
+void mpeg1_decode_audio(const Bytes& b) {
+    mpeg1_audio* audio = mpeg1_audio_new(mpeg1_bits_open_memory(b.data(), b.size(), false), true);
+    constexpr int most_frames = 1000;
+    for (int i = 0; i < most_frames && mpeg1_audio_next_samples(audio); ++i) {
+    }
+    mpeg1_audio_free(audio);
+}
+
 constexpr const char* qoi_types[] = {"qoi"};
 constexpr kaxo::media::ImageCodec codecs[] = {
     {qoi_types, kaxo::qoi::load_pf, kaxo::qoi::save_bitmap}};
@@ -227,6 +262,11 @@ const Parser parsers[] = {
      [](const Bytes& b) { load_image(b, "tga"); }},
     {"tga 8", [] { return saved_by_library("tga", 8); },
      [](const Bytes& b) { load_image(b, "tga"); }},
+    {"mpeg1 system stream", mpeg1_system, mpeg1_demultiplex},
+    {"mpeg1 video", [] { return mpeg1_test::elementary(mpeg1_system(), mpeg1_packet_video_1); },
+     mpeg1_decode_video},
+    {"mpeg1 audio", [] { return mpeg1_test::elementary(mpeg1_system(), mpeg1_packet_audio_1); },
+     mpeg1_decode_audio},
 };
 
 TEST_P(Fuzz, SurvivesMutatedFiles) {

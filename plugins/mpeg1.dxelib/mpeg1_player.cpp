@@ -1,0 +1,377 @@
+// The player. Packets are demultiplexed lazily: a decoder whose ring runs short asks the
+// demultiplexer for packets until one of its own type arrives, and packets of the other
+// decoder's type are appended to that decoder's ring on the way.
+#include "mpeg1_player.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// A ring that nobody drains (a decoder without a sink, a stream whose pictures never end) is
+// emptied rather than left to grow with the stream.
+constexpr std::uint64_t ring_backlog_limit = 8 * 1024 * 1024;
+
+void append(mpeg1_bits* ring, const mpeg1_packet* packet) {
+    if (mpeg1_bits_remaining(ring) + packet->length > ring_backlog_limit) mpeg1_bits_rewind(ring);
+    mpeg1_bits_append(ring, packet->data, packet->length);
+}
+
+void route_packets(mpeg1_player* player, int wanted) {
+    while (mpeg1_packet* packet = mpeg1_demux_next_packet(player->demux)) {
+        if (player->video_reader && packet->type == player->video_packet_type)
+            append(player->video_reader, packet);
+        else if (player->audio_reader && packet->type == player->audio_packet_type)
+            append(player->audio_reader, packet);
+        if (packet->type == wanted) return;
+    }
+    if (mpeg1_demux_at_end(player->demux)) {
+        if (player->video_reader) mpeg1_bits_mark_end(player->video_reader);
+        if (player->audio_reader) mpeg1_bits_mark_end(player->audio_reader);
+    }
+}
+
+void refill_video(mpeg1_bits*, void* user) {
+    auto* player = static_cast<mpeg1_player*>(user);
+    route_packets(player, player->video_packet_type);
+}
+
+void refill_audio(mpeg1_bits*, void* user) {
+    auto* player = static_cast<mpeg1_player*>(user);
+    route_packets(player, player->audio_packet_type);
+}
+
+void end_or_loop(mpeg1_player* player) {
+    if (player->loop)
+        mpeg1_player_rewind(player);
+    else
+        player->has_ended = 1;
+}
+
+bool video_on(mpeg1_player* player) {
+    return mpeg1_player_init_decoders(player) && player->video && player->video_packet_type;
+}
+
+bool audio_on(mpeg1_player* player) {
+    return mpeg1_player_init_decoders(player) && player->audio && player->audio_packet_type;
+}
+
+} // namespace
+
+mpeg1_player* mpeg1_player_new(mpeg1_bits* reader, bool destroy_when_done) {
+    auto* player = static_cast<mpeg1_player*>(std::calloc(1, sizeof(mpeg1_player)));
+    if (!player) {
+        if (destroy_when_done) mpeg1_bits_free(reader);
+        throw std::bad_alloc();
+    }
+    player->demux = mpeg1_demux_new(reader, destroy_when_done);
+    if (!player->demux) {
+        if (destroy_when_done) mpeg1_bits_free(reader);
+        std::free(player);
+        throw std::bad_alloc();
+    }
+    player->video_enabled = 1;
+    player->audio_enabled = 1;
+    try {
+        mpeg1_player_init_decoders(player);
+    } catch (...) {
+        mpeg1_player_free(player);
+        throw;
+    }
+    return player;
+}
+
+mpeg1_player* mpeg1_player_open_path(const char* path) {
+    mpeg1_bits* reader = mpeg1_bits_open_path(path);
+    return reader ? mpeg1_player_new(reader, true) : nullptr;
+}
+
+mpeg1_player* mpeg1_player_open_file(std::FILE* file, bool close_when_done) {
+    mpeg1_bits* reader = mpeg1_bits_open_file(file, close_when_done);
+    if (!reader) throw std::bad_alloc();
+    return mpeg1_player_new(reader, true);
+}
+
+mpeg1_player* mpeg1_player_open_memory(const std::uint8_t* bytes, std::size_t length,
+                                       bool free_when_done) {
+    mpeg1_bits* reader = mpeg1_bits_open_memory(bytes, length, free_when_done);
+    if (!reader) throw std::bad_alloc();
+    return mpeg1_player_new(reader, true);
+}
+
+void mpeg1_player_free(mpeg1_player* player) {
+    if (!player) return;
+    mpeg1_video_free(player->video);
+    if (!player->video) mpeg1_bits_free(player->video_reader);
+    mpeg1_audio_free(player->audio);
+    if (!player->audio) mpeg1_bits_free(player->audio_reader);
+    mpeg1_demux_free(player->demux);
+    std::free(player);
+}
+
+bool mpeg1_player_init_decoders(mpeg1_player* player) {
+    if (player->has_decoders) return true;
+    mpeg1_demux* demux = player->demux;
+    if (!mpeg1_demux_probe_headers(demux)) return false;
+    if (demux->num_video_streams > 0) {
+        if (player->video_enabled) player->video_packet_type = mpeg1_packet_video_1;
+        player->video_reader = mpeg1_bits_new_ring(mpeg1_ring_size);
+        if (!player->video_reader) throw std::bad_alloc();
+        mpeg1_bits_set_refill(player->video_reader, refill_video, player);
+    }
+    if (demux->num_audio_streams > 0) {
+        if (player->audio_enabled)
+            player->audio_packet_type = mpeg1_packet_audio_1 + player->audio_stream_index;
+        player->audio_reader = mpeg1_bits_new_ring(mpeg1_ring_size);
+        if (!player->audio_reader) throw std::bad_alloc();
+        mpeg1_bits_set_refill(player->audio_reader, refill_audio, player);
+    }
+    player->has_decoders = 1;
+    if (player->video_reader) {
+        player->video = mpeg1_video_new(player->video_reader, true);
+        if (!player->video) throw std::bad_alloc();
+    }
+    if (player->audio_reader) {
+        player->audio = mpeg1_audio_new(player->audio_reader, true);
+        if (!player->audio) throw std::bad_alloc();
+    }
+    return true;
+}
+
+bool mpeg1_player_has_headers(mpeg1_player* player) {
+    if (!mpeg1_player_init_decoders(player) || !player->demux->has_headers) return false;
+    if (player->video && !mpeg1_video_has_header(player->video)) return false;
+    if (player->audio && !mpeg1_audio_has_header(player->audio)) return false;
+    return true;
+}
+
+int mpeg1_player_width(mpeg1_player* player) {
+    return mpeg1_player_init_decoders(player) && player->video ? mpeg1_video_width(player->video)
+                                                               : 0;
+}
+
+int mpeg1_player_height(mpeg1_player* player) {
+    return mpeg1_player_init_decoders(player) && player->video ? mpeg1_video_height(player->video)
+                                                               : 0;
+}
+
+double mpeg1_player_framerate(mpeg1_player* player) {
+    return mpeg1_player_init_decoders(player) && player->video
+               ? mpeg1_video_framerate(player->video)
+               : 0;
+}
+
+int mpeg1_player_samplerate(mpeg1_player* player) {
+    return mpeg1_player_init_decoders(player) && player->audio
+               ? mpeg1_audio_samplerate(player->audio)
+               : 0;
+}
+
+int mpeg1_player_video_streams(mpeg1_player* player) {
+    return mpeg1_demux_video_streams(player->demux);
+}
+
+int mpeg1_player_audio_streams(mpeg1_player* player) {
+    return mpeg1_demux_audio_streams(player->demux);
+}
+
+double mpeg1_player_duration(mpeg1_player* player) {
+    return mpeg1_demux_duration(player->demux, mpeg1_packet_video_1);
+}
+
+double mpeg1_player_time(const mpeg1_player* player) {
+    return player->time;
+}
+bool mpeg1_player_ended(const mpeg1_player* player) {
+    return player->has_ended;
+}
+bool mpeg1_player_loop(const mpeg1_player* player) {
+    return player->loop;
+}
+bool mpeg1_player_audio_enabled(const mpeg1_player* player) {
+    return player->audio_enabled;
+}
+bool mpeg1_player_video_enabled(const mpeg1_player* player) {
+    return player->video_enabled;
+}
+double mpeg1_player_audio_lead(const mpeg1_player* player) {
+    return player->audio_lead_time;
+}
+
+void mpeg1_player_set_loop(mpeg1_player* player, bool flag) {
+    player->loop = flag;
+}
+
+void mpeg1_player_set_audio_lead(mpeg1_player* player, double seconds) {
+    player->audio_lead_time = seconds;
+}
+
+void mpeg1_player_set_video_sink(mpeg1_player* player, mpeg1_video_sink sink, void* user) {
+    player->video_sink = sink;
+    player->video_sink_user = user;
+}
+
+void mpeg1_player_set_audio_sink(mpeg1_player* player, mpeg1_audio_sink sink, void* user) {
+    player->audio_sink = sink;
+    player->audio_sink_user = user;
+}
+
+void mpeg1_player_enable_video(mpeg1_player* player, bool flag) {
+    player->video_enabled = flag;
+    player->video_packet_type =
+        flag && player->has_decoders && player->video ? mpeg1_packet_video_1 : 0;
+}
+
+void mpeg1_player_enable_audio(mpeg1_player* player, bool flag) {
+    player->audio_enabled = flag;
+    player->audio_packet_type = flag && player->has_decoders && player->audio
+                                    ? mpeg1_packet_audio_1 + player->audio_stream_index
+                                    : 0;
+}
+
+void mpeg1_player_select_audio(mpeg1_player* player, int index) {
+    if (index < 0 || index > 3) return;
+    player->audio_stream_index = index;
+    mpeg1_player_enable_audio(player, player->audio_enabled);
+}
+
+void mpeg1_player_run(mpeg1_player* player, double elapsed) {
+    // A stream whose system header announces neither video nor audio has nothing to play.
+    if (player->has_decoders && !player->video && !player->audio) {
+        end_or_loop(player);
+        return;
+    }
+    const bool decode_video = player->video_sink && player->video && player->video_packet_type;
+    const bool decode_audio = player->audio_sink && player->audio && player->audio_packet_type;
+    if (!decode_video && !decode_audio) return;
+    const double video_target = player->time + elapsed;
+    const double audio_target = video_target + player->audio_lead_time;
+    bool video_failed = false, audio_failed = false;
+    bool decoded;
+    do {
+        decoded = false;
+        if (decode_video && mpeg1_video_time(player->video) < video_target) {
+            if (mpeg1_frame* frame = mpeg1_video_next_frame(player->video)) {
+                player->video_sink(player, frame, player->video_sink_user);
+                decoded = true;
+            } else {
+                video_failed = true;
+            }
+        }
+        if (decode_audio && mpeg1_audio_time(player->audio) < audio_target) {
+            if (mpeg1_samples* samples = mpeg1_audio_next_samples(player->audio)) {
+                player->audio_sink(player, samples, player->audio_sink_user);
+                decoded = true;
+            } else {
+                audio_failed = true;
+            }
+        }
+    } while (decoded);
+    // Audio decoded ahead has still to be heard: the stream ends once the clock reaches it.
+    const bool audio_done =
+        !decode_audio || (audio_failed && mpeg1_audio_time(player->audio) <= video_target);
+    if ((!decode_video || video_failed) && audio_done && mpeg1_demux_at_end(player->demux))
+        end_or_loop(player);
+    else
+        player->time += elapsed;
+}
+
+void mpeg1_player_advance(mpeg1_player* player, double elapsed) {
+    if (mpeg1_player_init_decoders(player)) mpeg1_player_run(player, elapsed);
+}
+
+mpeg1_frame* mpeg1_player_next_video(mpeg1_player* player) {
+    if (!video_on(player)) return nullptr;
+    mpeg1_frame* frame = mpeg1_video_next_frame(player->video);
+    if (frame)
+        player->time = frame->time;
+    else if (mpeg1_demux_at_end(player->demux))
+        end_or_loop(player);
+    return frame;
+}
+
+mpeg1_samples* mpeg1_player_next_audio(mpeg1_player* player) {
+    if (!audio_on(player)) return nullptr;
+    mpeg1_samples* samples = mpeg1_audio_next_samples(player->audio);
+    if (samples)
+        player->time = samples->time;
+    else if (mpeg1_demux_at_end(player->demux))
+        end_or_loop(player);
+    return samples;
+}
+
+void mpeg1_player_rewind(mpeg1_player* player) {
+    if (player->video) mpeg1_video_rewind(player->video);
+    if (player->audio) mpeg1_audio_rewind(player->audio);
+    mpeg1_demux_rewind(player->demux);
+    player->time = 0;
+    player->has_ended = 0;
+}
+
+mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool exact) {
+    if (!video_on(player)) return nullptr;
+    mpeg1_demux* demux = player->demux;
+    const int type = player->video_packet_type;
+    const double start = mpeg1_demux_start_time(demux, type);
+    const double duration = mpeg1_demux_duration(demux, type);
+    double time = seconds > 0 ? seconds : 0;
+    if (time > duration) time = duration;
+    mpeg1_packet* packet = mpeg1_demux_seek(demux, time, type, true);
+    bool from_start = false;
+    if (!packet) {
+        // No packet in the searched windows begins with an intra picture (small pictures share
+        // packets): decode from the first picture of the stream instead.
+        mpeg1_demux_seek_offset(demux, 0);
+        do
+            packet = mpeg1_demux_next_packet(demux);
+        while (packet && packet->type != type);
+        if (!packet) return nullptr;
+        from_start = true;
+    }
+
+    const int audio_type = player->audio_packet_type;
+    player->audio_packet_type = 0;
+    mpeg1_video* video = player->video;
+    mpeg1_bits_rewind(player->video_reader);
+    video->start_code = -1;
+    video->has_reference_frame = 0;
+    video->references_since_seek = 0;
+    video->seeking = !from_start;
+    mpeg1_video_set_time(video, from_start ? 0 : packet->pts - start);
+    mpeg1_bits_append(player->video_reader, packet->data, packet->length);
+    mpeg1_frame* frame = mpeg1_video_next_frame(video);
+    if (exact)
+        while (frame && time > frame->time)
+            frame = mpeg1_video_next_frame(video);
+    player->audio_packet_type = audio_type;
+    if (frame) player->time = frame->time;
+    player->has_ended = 0;
+    return frame;
+}
+
+bool mpeg1_player_seek(mpeg1_player* player, double seconds, bool exact) {
+    mpeg1_frame* frame = mpeg1_player_seek_frame(player, seconds, exact);
+    if (!frame) return false;
+    if (player->video_sink) player->video_sink(player, frame, player->video_sink_user);
+    if (!player->audio_packet_type || !player->audio) return true;
+
+    mpeg1_demux* demux = player->demux;
+    const double start = mpeg1_demux_start_time(demux, player->video_packet_type);
+    mpeg1_audio* audio = player->audio;
+    mpeg1_audio_rewind(audio);
+    mpeg1_packet* packet;
+    for (;;) {
+        packet = mpeg1_demux_next_packet(demux);
+        if (!packet) return true;
+        if (packet->type == player->video_packet_type) {
+            append(player->video_reader, packet);
+        } else if (packet->type == player->audio_packet_type && packet->pts != -1 &&
+                   packet->pts - start > player->time) {
+            break;
+        }
+    }
+    mpeg1_audio_set_time(audio, packet->pts - start);
+    append(player->audio_reader, packet);
+    if (player->has_decoders) mpeg1_player_run(player, 0);
+    return true;
+}
