@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -58,7 +59,9 @@ Bytes saved_by_library(const char* extension, int depth) {
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 13; ++x)
             putpixel(bmp, x, y, makecol_depth(depth, x * 19, y * 31, (x ^ y) * 7));
-    const std::string path = std::string("/tmp/kaxo_fuzz_seed.") + extension;
+    // Tests run side by side: each seed file has a name of its own.
+    const std::string path = "/tmp/kaxo_fuzz_seed_" + std::to_string(getpid()) + "_" +
+                             std::to_string(depth) + "." + extension;
     PALETTE palette;
     generate_332_palette(palette);
     save_bitmap(path.c_str(), bmp, palette);
