@@ -2,6 +2,7 @@
 #include "core/kaxo.h"
 #include "core/zip_names.h"
 #include "media/media.h"
+#include "media/midi_check.h"
 #include "script/define.h"
 
 #include <allegro.h>
@@ -43,6 +44,10 @@ void construct(script::Call& call) {
     script::collect_garbage(J);
     const std::string name = call.string(1);
     MIDI* song = load_song(name);
+    if (song && !midi_is_well_formed(song)) {
+        destroy_midi(song);
+        song = nullptr;
+    }
     if (!song) script::fail("Can't load midi '%s'", name.c_str());
     struct Owner {
         MIDI* song;

@@ -6,6 +6,7 @@
 #include "media/font_load.h"
 #include "media/image_codecs.h"
 #include "media/image_load.h"
+#include "media/midi_check.h"
 #include "qoi.h"
 
 #include <allegro.h>
@@ -160,6 +161,12 @@ const Parser parsers[] = {
          Bytes out(6 * 5 * 3);
          (void)kaxo::media::blurhash_decode(hash, 6, 5, 1, 3, out);
      }},
+    {"midi track",
+     [] {
+         return Bytes{0, 0x90, 60, 100,  96,   0x80, 60, 0,    0,    0xC0, 5,    0,    0xF0, 2,
+                      1, 2,    0,  0xFF, 0x51, 3,    7,  0xA1, 0x20, 0,    0xFF, 0x2F, 0};
+     },
+     [](const Bytes& b) { (void)kaxo::media::midi_track_is_well_formed(b); }},
     {"bmp 24", [] { return saved_by_library("bmp", 24); },
      [](const Bytes& b) { load_image(b, "bmp"); }},
     {"bmp 8", [] { return saved_by_library("bmp", 8); },
