@@ -4,6 +4,7 @@
 #include "core/streams.h"
 #include "core/util.h"
 #include "media/image_codecs.h"
+#include "media/jpeg_check.h"
 #include "media/media.h"
 
 #include <allegro.h>
@@ -165,7 +166,7 @@ BITMAP* load_checked(PACKFILE* stream, RGB* palette, LibraryLoader load,
 
 BITMAP* load_jpeg(PACKFILE* stream) {
     StreamBytes bytes = read_stream(stream);
-    if (bytes.empty() || bytes.size() > INT_MAX) return nullptr;
+    if (bytes.size() > INT_MAX || !jpeg_is_plausible(bytes)) return nullptr;
     return load_memory_jpg(bytes.data(), static_cast<int>(bytes.size()), nullptr);
 }
 

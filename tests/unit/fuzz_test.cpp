@@ -11,6 +11,7 @@
 
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <jpgalleg.h>
 
 #include <cstdio>
 #include <functional>
@@ -80,6 +81,20 @@ void load_image(const Bytes& bytes, const char* type) {
     if (!stream) return;
     if (BITMAP* bmp = image_load_pf(stream, nullptr, type)) destroy_bitmap(bmp);
     pack_fclose(stream);
+}
+
+// A small JPEG written by the JPEG add-on itself.
+Bytes saved_jpeg() {
+    BITMAP* bmp = create_bitmap_ex(32, 24, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            putpixel(bmp, x, y, makecol32(x * 10, y * 15, 128));
+    const std::string path = "/tmp/kaxo_fuzz_seed_" + std::to_string(getpid()) + ".jpg";
+    save_jpg(path.c_str(), bmp, nullptr);
+    destroy_bitmap(bmp);
+    Bytes bytes = file_bytes(path.c_str());
+    std::remove(path.c_str());
+    return bytes;
 }
 
 Bytes grx_seed() {
@@ -167,6 +182,7 @@ const Parser parsers[] = {
                       1, 2,    0,  0xFF, 0x51, 3,    7,  0xA1, 0x20, 0,    0xFF, 0x2F, 0};
      },
      [](const Bytes& b) { (void)kaxo::media::midi_track_is_well_formed(b); }},
+    {"jpeg", [] { return saved_jpeg(); }, [](const Bytes& b) { load_image(b, "jpg"); }},
     {"bmp 24", [] { return saved_by_library("bmp", 24); },
      [](const Bytes& b) { load_image(b, "bmp"); }},
     {"bmp 8", [] { return saved_by_library("bmp", 8); },
