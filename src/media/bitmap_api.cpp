@@ -105,7 +105,8 @@ BitmapPtr from_path(const std::string& name) {
         if (!stream) script::fail("Can't load image '%s'", name.c_str());
         bmp.reset(image_load_pf(stream.get(), nullptr, ut_file_extension(name.c_str())));
     } else if (const char* type = checked_type(ut_file_extension(name.c_str()))) {
-        Stream stream(pack_fopen(name.c_str(), F_READ));
+        // Read whole at once: the media library's file streams move big files in small steps.
+        Stream stream(open_memory_stream(read_file(name.c_str())));
         if (stream) bmp.reset(image_load_pf(stream.get(), nullptr, type));
     } else {
         bmp.reset(load_bitmap(name.c_str(), nullptr));
