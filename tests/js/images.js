@@ -36,7 +36,7 @@ function Setup() {
         CheckKnown(b, ext + " file");
         CheckKnown(new Bitmap(BytesOf("media/known." + ext)), ext + " bytes");
     });
-    ["png", "qoi", "webp", "web", "bmp"].forEach(function (ext) {
+    ["png", "qoi", "webp", "web", "bmp", "pcx", "tga"].forEach(function (ext) {
         var z = new Bitmap("media/media.zip=known." + ext);
         CheckEqual(z.filename, "media/media.zip=known." + ext);
         CheckKnown(z, ext + " entry");

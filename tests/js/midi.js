@@ -10,7 +10,7 @@ function Setup() {
     Check(song.length >= 1 && song.length <= 2, "length in seconds: " + song.length);
     var entry = new Midi("media/media.zip=tune.mid");
     CheckEqual(entry.filename, "media/media.zip=tune.mid");
-    ["media/nope.mid", "media/known.png", "media/noend.mid", "media/tone8.wav", "media/media.zip=nope.mid", "media/nope.zip=tune.mid"].forEach(function (p) {
+    ["media/nope.mid", "media/known.png", "media/short.mid", "media/noend.mid", "media/tone8.wav", "media/media.zip=nope.mid", "media/nope.zip=tune.mid"].forEach(function (p) {
         CheckThrows(function () { new Midi(p); }, "Can't load midi '" + p + "'");
     });
     CheckThrows(function () { MidiOut(5); }, "Array expected");
