@@ -21,6 +21,9 @@ function Setup() {
     if (MIDI_AVAILABLE.valueOf()) {
         song.Play(false);
         Check(MidiIsPlaying(), "playing");
+        var other = new Midi("media/tune.mid");
+        Check(MidiIsPlaying(), "measuring another song does not stop this one");
+        CheckEqual(other.length, song.length, "and measures the same");
         MidiPause();
         MidiResume();
         Check(MidiGetPos() >= 0 && MidiGetTime() >= 0, "position and time");
