@@ -14,6 +14,7 @@
 #include <jpgalleg.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -44,6 +45,12 @@ Bytes mutate(const Bytes& seed_file, std::mt19937& random) {
     return b;
 }
 
+// Tests run side by side: each process names its seed files after itself.
+std::string seed_path() {
+    return (std::filesystem::temp_directory_path() / "kaxo_fuzz_seed_").string() +
+           std::to_string(getpid());
+}
+
 Bytes file_bytes(const char* path) {
     Bytes out;
     if (std::FILE* f = std::fopen(path, "rb")) {
@@ -61,9 +68,7 @@ Bytes saved_by_library(const char* extension, int depth) {
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 13; ++x)
             putpixel(bmp, x, y, makecol_depth(depth, x * 19, y * 31, (x ^ y) * 7));
-    // Tests run side by side: each seed file has a name of its own.
-    const std::string path = "/tmp/kaxo_fuzz_seed_" + std::to_string(getpid()) + "_" +
-                             std::to_string(depth) + "." + extension;
+    const std::string path = seed_path() + "_" + std::to_string(depth) + "." + extension;
     PALETTE palette;
     generate_332_palette(palette);
     save_bitmap(path.c_str(), bmp, palette);
@@ -89,7 +94,7 @@ Bytes saved_jpeg() {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x)
             putpixel(bmp, x, y, makecol32(x * 10, y * 15, 128));
-    const std::string path = "/tmp/kaxo_fuzz_seed_" + std::to_string(getpid()) + ".jpg";
+    const std::string path = seed_path() + ".jpg";
     save_jpg(path.c_str(), bmp, nullptr);
     destroy_bitmap(bmp);
     Bytes bytes = file_bytes(path.c_str());
