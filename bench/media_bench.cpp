@@ -14,8 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +37,17 @@ double time_ms(const std::function<void()>& body) {
             std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return best;
+}
+
+// Two bodies timed in turns, so that a busy machine slows both alike: the best of each.
+std::pair<double, double> time_pair(const std::function<void()>& first,
+                                    const std::function<void()>& second) {
+    double a = 1e30, b = 1e30;
+    for (int r = 0; r < repeats; ++r) {
+        a = std::min(a, time_ms(first));
+        b = std::min(b, time_ms(second));
+    }
+    return {a, b};
 }
 
 void use_mode(int mode) {
@@ -65,10 +78,13 @@ void shapes(BITMAP* screen_bitmap) {
             }
         }
     };
-    use_mode(0);
-    const double solid = time_ms([&] { draw(false); });
-    use_mode(1);
-    const double mode1 = time_ms([&] { draw(true); });
+    double solid = 1e30, mode1 = 1e30;
+    for (int r = 0; r < repeats; ++r) {
+        use_mode(0);
+        solid = std::min(solid, time_ms([&] { draw(false); }));
+        use_mode(1);
+        mode1 = std::min(mode1, time_ms([&] { draw(true); }));
+    }
     const double library = time_ms([&] { draw(false); });
     report("opaque boxes and circles, mode 1 / mode 0", mode1, solid, "mode 0", 1.5, true);
     std::printf("%-52s %8.2f ms (for comparison: %.1f times mode 0)\n",
@@ -83,24 +99,26 @@ void translucent(BITMAP* screen_bitmap) {
                      static_cast<int>(static_cast<unsigned>(x * 4) << 24 | 0x00804020u));
     use_mode(1);
     constexpr int sprites = 2000;
-    const double ours = time_ms([&] {
-        for (int i = 0; i < sprites; ++i)
-            draw_translucent(screen_bitmap, sprite, (i * 37) % 600, (i * 53) % 440);
-    });
-    const double library = time_ms([&] {
-        for (int i = 0; i < sprites; ++i)
-            draw_trans_sprite(screen_bitmap, sprite, (i * 37) % 600, (i * 53) % 440);
-    });
+    const auto [ours, library] = time_pair(
+        [&] {
+            for (int i = 0; i < sprites; ++i)
+                draw_translucent(screen_bitmap, sprite, (i * 37) % 600, (i * 53) % 440);
+        },
+        [&] {
+            for (int i = 0; i < sprites; ++i)
+                draw_trans_sprite(screen_bitmap, sprite, (i * 37) % 600, (i * 53) % 440);
+        });
     report("DrawTrans of 64 x 64 sprites, mode 1", ours, library, "library", 3, false);
     constexpr int boxes = 100;
-    const double box_ours = time_ms([&] {
-        for (int i = 0; i < boxes; ++i)
-            fill_rect(screen_bitmap, 0, 0, 639, 479, static_cast<int>(0x80102030u + i));
-    });
-    const double box_library = time_ms([&] {
-        for (int i = 0; i < boxes; ++i)
-            rectfill(screen_bitmap, 0, 0, 639, 479, static_cast<int>(0x80102030u + i));
-    });
+    const auto [box_ours, box_library] = time_pair(
+        [&] {
+            for (int i = 0; i < boxes; ++i)
+                fill_rect(screen_bitmap, 0, 0, 639, 479, static_cast<int>(0x80102030u + i));
+        },
+        [&] {
+            for (int i = 0; i < boxes; ++i)
+                rectfill(screen_bitmap, 0, 0, 639, 479, static_cast<int>(0x80102030u + i));
+        });
     report("translucent FilledBox of the screen, mode 1", box_ours, box_library, "library", 3,
            false);
     destroy_bitmap(sprite);

@@ -89,11 +89,13 @@ BitmapPtr from_bytearray(script::Call& call) {
     return bmp;
 }
 
-bool is_checked_type(const char* extension) {
-    for (const char* type : {"bmp", "pcx", "tga"}) {
-        if (strcasecmp(extension, type) == 0) return true;
+// The types whose loaders of the media library and its JPEG add-on trust their input: files of
+// them are read through our loader, which checks them first.
+const char* checked_type(const char* extension) {
+    for (const char* type : {"bmp", "pcx", "tga", "jpg"}) {
+        if (strcasecmp(extension, type) == 0) return type;
     }
-    return false;
+    return strcasecmp(extension, "jpeg") == 0 ? "jpg" : nullptr;
 }
 
 BitmapPtr from_path(const std::string& name) {
@@ -102,11 +104,10 @@ BitmapPtr from_path(const std::string& name) {
         Stream stream(open_zipfile1(name.c_str()));
         if (!stream) script::fail("Can't load image '%s'", name.c_str());
         bmp.reset(image_load_pf(stream.get(), nullptr, ut_file_extension(name.c_str())));
-    } else if (is_checked_type(ut_file_extension(name.c_str()))) {
-        // The library's loaders of these types trust their headers; ours checks them first.
-        Stream stream(pack_fopen(name.c_str(), F_READ));
-        if (stream)
-            bmp.reset(image_load_pf(stream.get(), nullptr, ut_file_extension(name.c_str())));
+    } else if (const char* type = checked_type(ut_file_extension(name.c_str()))) {
+        // Read whole at once: the media library's file streams move big files in small steps.
+        Stream stream(open_memory_stream(read_file(name.c_str())));
+        if (stream) bmp.reset(image_load_pf(stream.get(), nullptr, type));
     } else {
         bmp.reset(load_bitmap(name.c_str(), nullptr));
     }

@@ -97,13 +97,27 @@ struct LinearBurn {
 // with the shift floored; an opaque source is kept as it is, its own alpha byte included.
 // That is (d x (256 - a) + s x a) >> 8, which is never negative and fits in 16 bits, so red and
 // blue are mixed together in one 32-bit product.
-constexpr std::uint32_t blend_alpha(std::uint32_t src, std::uint32_t dst) {
-    if (is_opaque(src)) return src;
+constexpr std::uint32_t blend_alpha_unless_opaque(std::uint32_t src, std::uint32_t dst) {
     const std::uint32_t a = src >> 24;
     const std::uint32_t keep = 256 - a;
     const std::uint32_t red_blue = ((dst & 0xFF00FF) * keep + (src & 0xFF00FF) * a) >> 8;
     const std::uint32_t green = ((dst & 0xFF00) * keep + (src & 0xFF00) * a) >> 8;
     return alpha_mask | (red_blue & 0xFF00FF) | (green & 0xFF00);
+}
+
+// The same mix from d x 256 + (s - d) x a, which also lies in 0 .. 65280 for each channel: the
+// negative differences borrow across the 16-bit halves and carry back exactly. Two products in
+// place of four, which pays where the compiler blends several pixels at once.
+constexpr std::uint32_t blend_alpha_unless_opaque_wrapping(std::uint32_t src, std::uint32_t dst) {
+    const std::uint32_t a = src >> 24;
+    const std::uint32_t d_rb = dst & 0xFF00FF, d_g = dst & 0xFF00;
+    const std::uint32_t red_blue = ((src & 0xFF00FF) - d_rb) * a + (d_rb << 8);
+    const std::uint32_t green = ((src & 0xFF00) - d_g) * a + (d_g << 8);
+    return alpha_mask | ((red_blue >> 8) & 0xFF00FF) | ((green >> 8) & 0xFF00);
+}
+
+constexpr std::uint32_t blend_alpha(std::uint32_t src, std::uint32_t dst) {
+    return is_opaque(src) ? src : blend_alpha_unless_opaque(src, dst);
 }
 
 // The same by its definition, channel by channel, for the tests to hold the two together.

@@ -3,6 +3,7 @@
 #include "core/zip_names.h"
 #include "media/bitmap.h"
 #include "media/font_load.h"
+#include "media/image_load.h"
 #include "media/media.h"
 #include "media/transparency.h"
 
@@ -66,7 +67,9 @@ void construct(script::Call& call) {
             // The library's own reader of these files trusts their sizes.
             f = font_load_grx_pf(pack_fopen(name.c_str(), F_READ));
         } else {
-            f = load_font(name.c_str(), nullptr, nullptr);
+            // Fonts drawn in pictures are read by the library's image loaders.
+            f = image_file_is_plausible(name.c_str()) ? load_font(name.c_str(), nullptr, nullptr)
+                                                      : nullptr;
         }
         if (!f) script::fail("Can't load font '%s'", name.c_str());
     }

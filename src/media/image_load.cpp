@@ -2,7 +2,9 @@
 
 #include "core/buffer.h"
 #include "core/streams.h"
+#include "core/util.h"
 #include "media/image_codecs.h"
+#include "media/jpeg_check.h"
 #include "media/media.h"
 
 #include <allegro.h>
@@ -164,7 +166,7 @@ BITMAP* load_checked(PACKFILE* stream, RGB* palette, LibraryLoader load,
 
 BITMAP* load_jpeg(PACKFILE* stream) {
     StreamBytes bytes = read_stream(stream);
-    if (bytes.empty() || bytes.size() > INT_MAX) return nullptr;
+    if (bytes.size() > INT_MAX || !jpeg_is_plausible(bytes)) return nullptr;
     return load_memory_jpg(bytes.data(), static_cast<int>(bytes.size()), nullptr);
 }
 
@@ -182,6 +184,19 @@ StreamBytes read_stream(PACKFILE* stream) {
         // Larger reads for larger files, so that a file of any size takes few of them.
         if (step < max_read_step) step *= 2;
     }
+}
+
+bool image_file_is_plausible(const char* path) {
+    const char* extension = ut_file_extension(path);
+    bool (*prepared)(StreamBytes&) = nullptr;
+    if (same_type(extension, "bmp")) prepared = prepared_bmp;
+    if (same_type(extension, "pcx")) prepared = prepared_pcx;
+    if (same_type(extension, "tga")) prepared = prepared_tga;
+    if (!prepared) return true;
+    const Buffer file = read_file(path);
+    if (!file) return false;
+    StreamBytes bytes(file.data(), file.data() + file.size());
+    return prepared(bytes);
 }
 
 void set_image_codecs(std::span<const ImageCodec> table) {

@@ -32,6 +32,10 @@ template <class T> struct UninitialisedAllocator : std::allocator<T> {
 
 using StreamBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
+// False for a BMP, PCX or TGA file (by its extension) whose header no picture has; such files
+// are refused before the media library's own loaders see them.
+bool image_file_is_plausible(const char* path);
+
 // The rest of an open stream; throws std::bad_alloc when it does not fit in memory.
 StreamBytes read_stream(PACKFILE* stream);
 

@@ -2,6 +2,7 @@
 #include "core/kaxo.h"
 #include "core/zip_names.h"
 #include "media/media.h"
+#include "media/midi_check.h"
 #include "script/define.h"
 
 #include <allegro.h>
@@ -15,8 +16,22 @@ namespace {
 
 constexpr const char* midi_tag = "Midi";
 
-// The song the player was last given: a song collected while it plays is stopped first.
+// The song the player was last given and whether it loops: a song collected while it plays is
+// stopped first, and one that measuring another interrupts is started again where it was.
 MIDI* playing = nullptr;
+bool playing_loops = false;
+
+// The library measures a song by playing it silently, which stops the song that plays now.
+int measured_length(MIDI* song) {
+    MIDI* interrupted = Kaxo.midi_available && midi_pos >= 0 ? playing : nullptr;
+    const long position = midi_pos;
+    const int length = get_midi_length(song);
+    if (interrupted) {
+        play_midi(interrupted, playing_loops);
+        midi_seek(static_cast<int>(position));
+    }
+    return length;
+}
 
 struct PackCloser {
     void operator()(PACKFILE* f) const noexcept { pack_fclose(f); }
@@ -43,6 +58,10 @@ void construct(script::Call& call) {
     script::collect_garbage(J);
     const std::string name = call.string(1);
     MIDI* song = load_song(name);
+    if (song && !midi_is_well_formed(song)) {
+        destroy_midi(song);
+        song = nullptr;
+    }
     if (!song) script::fail("Can't load midi '%s'", name.c_str());
     struct Owner {
         MIDI* song;
@@ -50,8 +69,7 @@ void construct(script::Call& call) {
             if (song) destroy_midi(song);
         }
     } owner{song};
-    // Measuring plays the song silently, which would cut off the song that plays now.
-    const int length = playing ? 0 : get_midi_length(song);
+    const int length = measured_length(song);
     script::push_userdata(J, midi_tag, song, finalize_midi, script::Prototype::constructor);
     owner.song = nullptr;
     script::push(J, std::string_view(name));
@@ -67,6 +85,7 @@ void play(script::Call& call) {
     if (!Kaxo.midi_available) return;
     play_midi(song, loop);
     playing = song;
+    playing_loops = loop;
 }
 
 void is_playing(script::Call& call) {

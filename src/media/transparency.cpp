@@ -57,6 +57,19 @@ int from_argb(int depth, std::uint32_t c) {
     return makecol_depth(depth, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
 }
 
+// One row of a sprite in mode 1, without branches and on rows that do not overlap, so that the
+// compiler blends several pixels at once. The same as `blend_alpha` for every pixel but the
+// sprite's mask colour, which leaves the target as it is.
+void alpha_row(const std::uint32_t* __restrict from, std::uint32_t* __restrict to, int count,
+               std::uint32_t skipped) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t c = from[i], d = to[i];
+        const std::uint32_t mixed = blend_alpha_unless_opaque_wrapping(c, d);
+        const std::uint32_t kept = is_opaque(c) ? c : mixed;
+        to[i] = c == skipped ? d : kept;
+    }
+}
+
 } // namespace
 
 void update_transparency() {
@@ -150,7 +163,14 @@ void draw_translucent(BITMAP* target, BITMAP* sprite, int x, int y) {
     const int target_depth = bitmap_color_depth(target);
     const int mask = bitmap_mask_color(sprite);
 
-    if (sprite_depth == 32 && is_plain_32(target) && is_memory_bitmap(sprite)) {
+    const bool plain_32 = sprite_depth == 32 && is_plain_32(target) && is_memory_bitmap(sprite);
+    if (plain_32 && mode == alpha_blend_mode && sprite != target) {
+        for (int ty = top; ty < bottom; ++ty)
+            alpha_row(row32(sprite, ty - y) + (left - x), row32(target, ty) + left, right - left,
+                      static_cast<std::uint32_t>(mask));
+        return;
+    }
+    if (plain_32) {
         with_blender(mode, [&](auto blender) {
             using Blender = decltype(blender);
             for (int ty = top; ty < bottom; ++ty) {

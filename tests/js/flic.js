@@ -12,6 +12,7 @@ function Setup() {
     CheckEqual(FLIC_WIDTH.valueOf(), 16, "the size stays after a failure");
     CheckThrows(function () { FlicOpen("media/cut.flc"); }, "Could not open FLC/FLI media/cut.flc");
     CheckThrows(function () { FlicOpen("media/known.png"); }, "Could not open FLC/FLI");
+    CheckThrows(function () { FlicOpen("media/empty.flc"); }, "Could not open FLC/FLI media/empty.flc");
     CheckThrows(function () { FlicOpen("media/media.zip=wave.flc"); }, "Could not open FLC/FLI");
     CheckEqual(FlicPlay(0, 0, true), undefined, "nothing open after the failures");
     FlicOpen("media/wave.flc");

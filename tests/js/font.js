@@ -49,7 +49,7 @@ function Setup() {
     Check(Lit(0, 0, 20, 10) > 0, "the missing character is now A");
     SetMissingCharacter("^");
 
-    ["media/nope.fnt", "media/cut.fnt", "media/flat.fnt", "media/empty.bmp",
+    ["media/nope.fnt", "media/cut.fnt", "media/flat.fnt", "media/empty.bmp", "media/short.bmp",
      "media/media.zip=cut.fnt", "media/media.zip=nope.fnt", "media/media.zip=known.png"].forEach(function (p) {
         CheckThrows(function () { new Font(p); }, "Can't load font '" + p + "'");
     });

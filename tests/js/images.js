@@ -37,13 +37,13 @@ function Setup() {
         CheckKnown(b, ext + " file");
         CheckKnown(new Bitmap(BytesOf("media/known." + ext)), ext + " bytes");
     });
-    ["png", "qoi", "webp", "web", "bmp"].forEach(function (ext) {
+    ["png", "qoi", "webp", "web", "bmp", "pcx", "tga"].forEach(function (ext) {
         var z = new Bitmap("media/media.zip=known." + ext);
         CheckEqual(z.filename, "media/media.zip=known." + ext);
         CheckKnown(z, ext + " entry");
     });
     var jpegs = [new Bitmap("media/known.jpg"), new Bitmap("media/media.zip=KNOWN.JPG"),
-                 new Bitmap(BytesOf("media/known.jpg"))];
+                 new Bitmap(BytesOf("media/known.jpg")), new Bitmap("media/progressive.jpg")];
     jpegs.forEach(function (j) {
         Pixels(j).forEach(function (c, i) { Check(Near(c, KNOWN[i], 40), "jpeg pixel " + i); });
     });
@@ -101,7 +101,7 @@ function Setup() {
     CheckThrows(function () { SavePngImage("no/such/dir/p.png"); }, "Can't save screen to PNG file 'no/such/dir/p.png'");
 
     // Files that are not images, or not whole ones.
-    ["media/nope.png", "media/empty.bmp", "media/short.bmp", "media/short.qoi", "media/wrong.bmp",
+    ["media/nope.png", "media/empty.bmp", "media/badtable.jpg", "media/short.bmp", "media/short.qoi", "media/wrong.bmp",
      "media/tone8.wav", "media/media.zip=nope.png", "media/nope.zip=known.png",
      "media/media.zip=tone8.wav", "media/media.zip=known.png.gif"].forEach(function (path) {
         CheckThrows(function () { new Bitmap(path); }, "Can't load image '" + path + "'");

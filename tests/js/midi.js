@@ -11,7 +11,7 @@ function Setup() {
     Check(song.length >= 1 && song.length <= 2, "length in seconds: " + song.length);
     var entry = new Midi("media/media.zip=tune.mid");
     CheckEqual(entry.filename, "media/media.zip=tune.mid");
-    ["media/nope.mid", "media/known.png", "media/media.zip=nope.mid", "media/nope.zip=tune.mid"].forEach(function (p) {
+    ["media/nope.mid", "media/known.png", "media/short.mid", "media/noend.mid", "media/tone8.wav", "media/media.zip=nope.mid", "media/nope.zip=tune.mid"].forEach(function (p) {
         CheckThrows(function () { new Midi(p); }, "Can't load midi '" + p + "'");
     });
     CheckThrows(function () { MidiOut(5); }, "Array expected");
@@ -22,6 +22,9 @@ function Setup() {
     if (MIDI_AVAILABLE.valueOf()) {
         song.Play(false);
         Check(MidiIsPlaying(), "playing");
+        var other = new Midi("media/tune.mid");
+        Check(MidiIsPlaying(), "measuring another song does not stop this one");
+        CheckEqual(other.length, song.length, "and measures the same");
         MidiPause();
         MidiResume();
         Check(MidiGetPos() >= 0 && MidiGetTime() >= 0, "position and time");

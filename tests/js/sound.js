@@ -39,7 +39,8 @@ function Setup() {
     CheckEqual(VoiceGetPosition(voice), -1, "stopped");
     CheckEqual(VoiceGetPosition(100000), -1, "no such voice");
 
-    ["media/nope.wav", "media/known.png", "media/media.zip=tone8.mp3", "media/media.zip=nope.wav",
+    ["media/nope.wav", "media/known.png", "media/empty.wav", "media/short.wav", "media/short.voc",
+     "media/media.zip=short.voc", "media/media.zip=tone8.mp3", "media/media.zip=nope.wav",
      "media/media.zip=known.png"].forEach(function (p) {
         CheckThrows(function () { new Sample(p); }, "Can't load sample '" + p + "'");
     });

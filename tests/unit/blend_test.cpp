@@ -74,8 +74,12 @@ TEST(Blend, PackedAlphaEqualsTheDefinitionForEveryAlphaAndChannel) {
             for (std::uint32_t d = 0; d < 256; ++d) {
                 const std::uint32_t src = a << 24 | s << 16 | (255 - s) << 8 | (s ^ 0x5A);
                 const std::uint32_t dst = d << 16 | (d ^ 0xA5) << 8 | (255 - d);
-                ASSERT_EQ(blend_alpha(src, dst), blend_alpha_by_channel(src, dst))
-                    << a << " " << s << " " << d;
+                const std::uint32_t want = blend_alpha_by_channel(src, dst);
+                ASSERT_EQ(blend_alpha(src, dst), want) << a << " " << s << " " << d;
+                if (src <= opaque_threshold) {
+                    ASSERT_EQ(blend_alpha_unless_opaque_wrapping(src, dst), want)
+                        << a << " " << s << " " << d;
+                }
             }
 }
 

@@ -9,12 +9,14 @@
 #include "media/font_load.h"
 #include "media/image_codecs.h"
 #include "media/image_load.h"
+#include "media/midi_check.h"
 #include "mpeg1_clips.h"
 #include "mpeg1_player.h"
 #include "qoi.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <jpgalleg.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +51,12 @@ Bytes mutate(const Bytes& seed_file, std::mt19937& random) {
     return b;
 }
 
+// Tests run side by side: each process names its seed files after itself.
+std::string seed_path() {
+    return (std::filesystem::temp_directory_path() / "kaxo_fuzz_seed_").string() +
+           std::to_string(getpid());
+}
+
 Bytes file_bytes(const char* path) {
     Bytes out;
     if (std::FILE* f = std::fopen(path, "rb")) {
@@ -71,7 +79,7 @@ Bytes saved_by_library(const char* extension, int depth) {
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 13; ++x)
             putpixel(bmp, x, y, makecol_depth(depth, x * 19, y * 31, (x ^ y) * 7));
-    const std::string path = temporary((std::to_string(depth) + "." + extension).c_str());
+    const std::string path = seed_path() + "_" + std::to_string(depth) + "." + extension;
     PALETTE palette;
     generate_332_palette(palette);
     save_bitmap(path.c_str(), bmp, palette);
@@ -127,6 +135,20 @@ void read_archive(const Bytes& bytes) {
         pack_fclose(stream);
     }
     std::filesystem::remove(path);
+}
+
+// A small JPEG written by the JPEG add-on itself.
+Bytes saved_jpeg() {
+    BITMAP* bmp = create_bitmap_ex(32, 24, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            putpixel(bmp, x, y, makecol32(x * 10, y * 15, 128));
+    const std::string path = seed_path() + ".jpg";
+    save_jpg(path.c_str(), bmp, nullptr);
+    destroy_bitmap(bmp);
+    Bytes bytes = file_bytes(path.c_str());
+    std::remove(path.c_str());
+    return bytes;
 }
 
 Bytes grx_seed() {
@@ -250,6 +272,13 @@ const Parser parsers[] = {
          Bytes out(6 * 5 * 3);
          (void)kaxo::media::blurhash_decode(hash, 6, 5, 1, 3, out);
      }},
+    {"midi track",
+     [] {
+         return Bytes{0, 0x90, 60, 100,  96,   0x80, 60, 0,    0,    0xC0, 5,    0,    0xF0, 2,
+                      1, 2,    0,  0xFF, 0x51, 3,    7,  0xA1, 0x20, 0,    0xFF, 0x2F, 0};
+     },
+     [](const Bytes& b) { (void)kaxo::media::midi_track_is_well_formed(b); }},
+    {"jpeg", [] { return saved_jpeg(); }, [](const Bytes& b) { load_image(b, "jpg"); }},
     {"bmp 24", [] { return saved_by_library("bmp", 24); },
      [](const Bytes& b) { load_image(b, "bmp"); }},
     {"bmp 8", [] { return saved_by_library("bmp", 8); },

@@ -1,6 +1,7 @@
 // GRX fonts and BlurHash: what loads, what is refused, and the decoded values.
 #include "media/blurhash.h"
 #include "media/font_load.h"
+#include "media/midi_check.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
@@ -130,6 +131,40 @@ TEST(BlurHash, CharactersOutsideTheAlphabetFailToDecode) {
     EXPECT_EQ(blurhash_decode("LEHV6nWB2yk8pyo0adR*.7kCMdn\"", 1, 1, 1, 3, out), -1);
     EXPECT_EQ(blurhash_decode("00\"000", 1, 1, 1, 3, out), -1);
     EXPECT_EQ(blurhash_decode("000000", 0, 5, 1, 3, out), 0) << "width 0 writes nothing";
+}
+
+} // namespace
+
+namespace {
+
+using Track = std::vector<std::uint8_t>;
+
+TEST(MidiCheck, WellFormedTracks) {
+    const Track notes = {0, 0x90, 60, 100, 96, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+    EXPECT_TRUE(midi_track_is_well_formed(notes));
+    // Running status, a program change of one data byte, a sysex and a long delta.
+    const Track rich = {0,    0x90, 60,   100, 10, 62,   100,  0,    0xC0, 5,    0,
+                        0xF0, 3,    1,    2,   3,  0x81, 0x80, 0x00, 0x80, 60,   0,
+                        0,    0xFF, 0x51, 3,   7,  0xA1, 0x20, 0,    0xFF, 0x2F, 0};
+    EXPECT_TRUE(midi_track_is_well_formed(rich));
+    const Track after_end = {0, 0xFF, 0x2F, 0, 0xF5, 0xF5};
+    EXPECT_TRUE(midi_track_is_well_formed(after_end)) << "what follows the end is never read";
+}
+
+TEST(MidiCheck, DamagedTracks) {
+    const Track cases[] = {
+        {},
+        {0, 0x90, 60, 100},                            // no end-of-track event
+        {0, 60, 100, 0, 0xFF, 0x2F, 0},                // running status without a status
+        {0, 0x90, 200, 100, 0, 0xFF, 0x2F, 0},         // a note number above 127
+        {0, 0xF0, 50, 1, 2},                           // a sysex longer than the track
+        {0, 0xFF, 0x51, 0x90, 0x90, 0x90, 0x90, 0x01}, // a length of five bytes
+        {0, 0xF3, 1, 0, 0xFF, 0x2F, 0},                // a system message
+        {0x80, 0x80, 0x80, 0x80, 0x01, 0xFF, 0x2F, 0}, // a delta time of five bytes
+        {0, 0x90, 60},                                 // cut inside an event
+    };
+    for (const Track& t : cases)
+        EXPECT_FALSE(midi_track_is_well_formed(t)) << ::testing::PrintToString(t);
 }
 
 } // namespace

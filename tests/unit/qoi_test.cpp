@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -128,7 +131,8 @@ TEST(Qoi, AFileThatCannotBeWrittenInFullFails) {
     const auto px = pixels(64 * 64, 1, 2, 3, 4);
     EXPECT_EQ(write_file("/dev/full", px, {64, 64, 4, srgb}), 0u);
     EXPECT_EQ(write_file("/nonexistent/dir/x.qoi", px, {64, 64, 4, srgb}), 0u);
-    char name[] = "/tmp/qoi_testXXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "qoi_testXXXXXX").string();
+    char* name = pattern.data();
     const int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
     close(fd);
