@@ -9,7 +9,10 @@
 #include "dos/dos_funcs.h"
 #include "dos/libraries.h"
 #include "dos/lowlevel.h"
+#include "dos/network.h"
 #include "dos/screen.h"
+#include "media/media.h"
+#include "net/net.h"
 
 #include <csignal>
 
@@ -18,14 +21,35 @@ namespace {
 using namespace kaxo;
 
 constexpr ModuleInit modules[] = {
-    dos_program::init_funcs,    init_file, init_zip, init_intarray, init_bytearray, init_inifile,
+    media::init_sound,
+    media::init_midi,
+    dos_program::init_funcs,
+    media::init_gfx,
+    media::init_color,
+    media::init_bitmap,
+    media::init_font,
+    init_file,
+    media::init_joystick,
+    dos_program::init_network,
+    init_socket,
+    init_zip,
+    init_intarray,
+    init_bytearray,
+    media::init_flic,
+    init_inifile,
     dos_program::init_lowlevel,
 };
 
 // Loaded plug-in modules take the place of built-in ones.
 constexpr ModuleInit late_modules[] = {dos_program::init_loaded_libraries};
 
-constexpr Routine shutdown[] = {dos_program::shutdown_loaded_libraries};
+constexpr Routine shutdown[] = {
+    dos_program::shutdown_loaded_libraries,
+    media::shutdown_flic,
+    media::shutdown_midi,
+    media::shutdown_sound,
+    media::shutdown_joystick,
+};
 
 constexpr const char* boot_scripts[] = {
     "JSBOOT/func.js", "JSBOOT/color.js", "JSBOOT/file.js", "JSBOOT/3dfx.js", "JSBOOT/socket.js",
@@ -37,16 +61,19 @@ int main(int argc, char** argv) {
     configure(argc, argv, {dos_program::version, "tnxlrsfahw:b:j:", nullptr});
     // Ctrl+C ends neither a run nor the editor.
     std::signal(SIGINT, SIG_IGN);
+    media::install_sound_input_drivers();
     Platform platform{};
     platform.version = dos_program::version;
     platform.modules = modules;
     platform.late_modules = late_modules;
     platform.shutdown = shutdown;
     platform.boot_scripts = boot_scripts;
+    platform.screen_ready = media::screen_ready;
     platform.graphics_driver = dos_program::graphics_driver;
     platform.present = dos_program::present;
     platform.timer_started = dos_program::timer_started;
     platform.media_closed = dos_program::text_mode;
+    platform.service = socket_tick;
     platform.remap_ctrl_enter = false;
     platform.echo_messages = false;
     run_program(platform);
