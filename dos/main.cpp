@@ -11,6 +11,8 @@
 #include "dos/lowlevel.h"
 #include "dos/network.h"
 #include "dos/screen.h"
+#include "dos/text_console.h"
+#include "edit/editor.h"
 #include "media/media.h"
 #include "net/net.h"
 
@@ -51,6 +53,14 @@ constexpr Routine shutdown[] = {
     media::shutdown_joystick,
 };
 
+dos_program::TextConsole console;
+const edit::Terminal terminal{console, dos_program::dos_look, dos_program::dos_keys,
+                              dos_program::dos_viewer_keys};
+
+int edit_script(const char* script, bool lines50, const char* last_error) {
+    return edit::edi_edit(terminal, script, lines50, last_error);
+}
+
 constexpr const char* boot_scripts[] = {
     "JSBOOT/func.js", "JSBOOT/color.js", "JSBOOT/file.js", "JSBOOT/3dfx.js", "JSBOOT/socket.js",
 };
@@ -74,6 +84,7 @@ int main(int argc, char** argv) {
     platform.timer_started = dos_program::timer_started;
     platform.media_closed = dos_program::text_mode;
     platform.service = socket_tick;
+    platform.edit = edit_script;
     platform.remap_ctrl_enter = false;
     platform.echo_messages = false;
     run_program(platform);

@@ -165,20 +165,6 @@ void delay(unsigned milliseconds) {
     usleep(milliseconds * 1000u);
 }
 
-// One key from the terminal, unbuffered and without echo.
-int getch() {
-    termios saved{};
-    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios raw = saved;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
-    const int c = std::getchar();
-    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    return c;
-}
-
 // Handles carry no text mode on this host.
 int setmode(int, int) {
     return O_BINARY;
