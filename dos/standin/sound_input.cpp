@@ -125,19 +125,17 @@ class Recorder {
 };
 
 // The host's sound library keeps its parsed configuration until it is told to drop it; a real
-// sound card's driver has nothing of the kind, so it is dropped when the program ends.
-struct HostSoundConfiguration {
-    ~HostSoundConfiguration() {
-        void* alsa = host_dlopen("libasound.so.2", host_lazy | host_noload);
-        if (!alsa) return;
-        using FreeGlobal = int (*)();
-        if (auto free_global =
-                reinterpret_cast<FreeGlobal>(host_dlsym(alsa, "snd_config_update_free_global")))
-            free_global();
-        host_dlclose(alsa);
-    }
-};
-const HostSoundConfiguration host_sound_configuration;
+// sound card's driver has nothing of the kind, so it is dropped whenever the media library shuts
+// down, while the library's sound drivers are still loaded.
+void drop_host_sound_configuration() {
+    void* alsa = host_dlopen("libasound.so.2", host_lazy | host_noload);
+    if (!alsa) return;
+    using FreeGlobal = int (*)();
+    if (auto free_global =
+            reinterpret_cast<FreeGlobal>(host_dlsym(alsa, "snd_config_update_free_global")))
+        free_global();
+    host_dlclose(alsa);
+}
 
 Recorder recorder;
 std::atomic<bool> installed = false;
@@ -146,6 +144,14 @@ bool recording = false;
 } // namespace
 
 extern "C" {
+
+void __real_allegro_exit();
+void __wrap_allegro_exit() {
+    recorder.stop();
+    recording = false;
+    drop_host_sound_configuration();
+    __real_allegro_exit();
+}
 
 int __wrap_install_sound_input(int, int) {
     if (!standin::pc().sound_input.present) {
