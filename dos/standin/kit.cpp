@@ -181,6 +181,7 @@ int status_of(int value, int* status) {
 extern "C" {
 
 int _watt_do_exit = 1;
+int sock_delay = 30;
 DWORD my_ip_addr = 0;
 DWORD sin_mask = 0;
 int dom_errno = 0;
@@ -202,6 +203,7 @@ int watt_sock_init(unsigned tcp_record_size, unsigned udp_record_size, unsigned 
     }
     my_ip_addr = standin::pc().network.address;
     sin_mask = standin::pc().network.netmask;
+    sock_delay = standin::pc().network.timeout;
     started = true;
     return WERR_NO_ERROR;
 }

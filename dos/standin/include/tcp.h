@@ -48,8 +48,9 @@ enum {
     TCP_MODE_NONAGLE = 0x04,
 };
 
-// The kit's default time-out for opening and closing connections, in seconds.
-enum { sock_delay = 30 };
+// The kit's default time-out for opening and closing connections, in seconds; its configuration
+// sets it.
+extern int sock_delay;
 
 // Starts the kit with the program's record sizes: 0, or a result above.
 int watt_sock_init(unsigned tcp_record_size, unsigned udp_record_size, unsigned time_size);
