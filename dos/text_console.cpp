@@ -135,7 +135,7 @@ con_info TextConsole::get_info() const {
             info.winbottom, info.screenheight, info.screenwidth};
 }
 
-void TextConsole::show() {
+void TextConsole::present() {
     bool all = true;
     for (int r = 0; r < rows_; ++r)
         all = all && changed_.test(static_cast<std::size_t>(r));
@@ -151,7 +151,7 @@ void TextConsole::show() {
 }
 
 int TextConsole::get_key() {
-    show();
+    present();
     return getxkey();
 }
 

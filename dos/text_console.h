@@ -35,14 +35,15 @@ class TextConsole final : public edit::Console {
     // A cell as the text screen keeps it: the character, then the attribute (foreground in bits
     // 0-3, background in 4-7).
     std::uint16_t at(int column, int row) const { return cells_[index(column - 1, row - 1)]; }
+    // Copies the rows that changed since the last copy to the text screen, all of them in one
+    // copy when all changed, and places the hardware cursor; the first step of `get_key`.
+    void present();
 
   private:
     static std::size_t index(int column, int row) {
         return static_cast<std::size_t>(row * columns + column);
     }
     std::uint16_t blank() const;
-    // Copies the changed rows to the text screen: all of them in one copy when all changed.
-    void show();
 
     std::array<std::uint16_t, columns * most_rows> cells_{};
     std::bitset<most_rows> changed_;
