@@ -76,8 +76,7 @@ bool net_host_name(char* buffer, std::size_t size) {
 
 bool net_domain_name(char* buffer, std::size_t size) {
     char name[256] = {};
-    if (getdomainname(name, sizeof name - 1) != 0) return false;
-    if (name[0] == '\0' || std::strcmp(name, "(none)") == 0) return false;
+    if (getdomainname(name, sizeof name - 1) != 0 || name[0] == '\0') return false;
     copy_name(name, buffer, size);
     return true;
 }

@@ -244,6 +244,13 @@ int _get_machine_name(char* buffer, int size) {
     return 0;
 }
 
+// The kit's domain name is the one its configuration gives, none by default.
+int __wrap_getdomainname(char* buffer, std::size_t size) {
+    if (size == 0) return -1;
+    std::snprintf(buffer, size, "%s", standin::pc().network.domain.c_str());
+    return 0;
+}
+
 DWORD resolve(const char* name) {
     addrinfo hints{};
     hints.ai_family = AF_INET;

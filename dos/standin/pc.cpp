@@ -97,6 +97,8 @@ void apply(Pc& machine, const std::string& key, const std::string& value) {
         if (std::sscanf(value.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) == 4)
             (key == "net.address" ? machine.network.address : machine.network.netmask) =
                 (a & 0xFF) << 24 | (b & 0xFF) << 16 | (c & 0xFF) << 8 | (d & 0xFF);
+    } else if (key == "net.domain") {
+        machine.network.domain = value;
     } else if (key == "net.timeout") {
         machine.network.timeout = std::clamp(static_cast<int>(count(value)), 1, 3600);
     } else if (key == "soundin") {

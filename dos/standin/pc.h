@@ -59,6 +59,7 @@ struct Network {
     std::uint32_t address = 0xC0A8010A; // 192.168.1.10, host byte order
     std::uint32_t netmask = 0xFFFFFF00;
     int timeout = 30; // seconds, for opening and closing connections
+    std::string domain;
 };
 
 struct Pc {

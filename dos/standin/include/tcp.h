@@ -65,7 +65,8 @@ extern DWORD sin_mask;
 char* _inet_ntoa(char* text, DWORD address);
 const char* wattcpVersion(void);
 const char* wattcpCapabilities(void);
-// The host name; 0 on success. The domain name comes from the BSD interface's getdomainname.
+// The host name; 0 on success. The domain name comes from the BSD interface's getdomainname,
+// empty when the configuration gives none.
 int _get_machine_name(char* buffer, int size);
 
 // Resolving: a host-order address, 0 when none; the reason is kept in `dom_errno`.

@@ -5,7 +5,7 @@
 // expect: ^>>> WATTCP Address      : 192\.168\.1\.10$
 // expect: ^>>> WATTCP Network Mask : 255\.255\.255\.0$
 // expect: ^>>> WATTCP hostname     : .+$
-// expect: ^>>> WATTCP domainname   : 
+// expect: ^>>> WATTCP domainname   : $
 // expect: ^>>> WATTCP              : .+ / .+$
 Include("check.js");
 
@@ -25,6 +25,7 @@ function HostFunctions() {
     CheckEqual(Resolve("localhost"), [127, 0, 0, 1]);
     CheckEqual(ResolveIp([127, 0, 0, 1]), "localhost");
     Check(GetHostname().length > 0, "host name");
+    CheckEqual(GetDomainname(), null, "no domain is configured");
     CheckThrows(function () { Resolve("0.0.0.0"); }, "Can't resolve '0.0.0.0'");
 }
 
