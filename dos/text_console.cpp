@@ -95,7 +95,10 @@ void TextConsole::init(bool lines50) {
     changed_.set();
 }
 
+// What was written last, the editor's cleared screen, reaches the text screen before the
+// normal attribute is restored.
 void TextConsole::exit() {
+    present();
     normvideo();
 }
 
