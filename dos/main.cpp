@@ -7,11 +7,13 @@
 #include "core/run.h"
 #include "core/startup.h"
 #include "dos/dos_funcs.h"
+#include "dos/fx.h"
 #include "dos/libraries.h"
 #include "dos/lowlevel.h"
 #include "dos/network.h"
 #include "dos/screen.h"
 #include "dos/text_console.h"
+#include "dos/vgm.h"
 #include "edit/editor.h"
 #include "media/media.h"
 #include "net/net.h"
@@ -39,7 +41,11 @@ constexpr ModuleInit modules[] = {
     init_bytearray,
     media::init_flic,
     init_inifile,
+    dos_program::init_vgm,
     dos_program::init_lowlevel,
+    dos_program::init_fx,
+    dos_program::init_texinfo,
+    dos_program::init_fxstate,
 };
 
 // Loaded plug-in modules take the place of built-in ones.
@@ -47,6 +53,8 @@ constexpr ModuleInit late_modules[] = {dos_program::init_loaded_libraries};
 
 constexpr Routine shutdown[] = {
     dos_program::shutdown_loaded_libraries,
+    dos_program::shutdown_fx,
+    dos_program::shutdown_vgm,
     media::shutdown_flic,
     media::shutdown_midi,
     media::shutdown_sound,
@@ -80,7 +88,7 @@ int main(int argc, char** argv) {
     platform.boot_scripts = boot_scripts;
     platform.screen_ready = media::screen_ready;
     platform.graphics_driver = dos_program::graphics_driver;
-    platform.present = dos_program::present;
+    platform.present = dos_program::present_frame;
     platform.timer_started = dos_program::timer_started;
     platform.media_closed = dos_program::text_mode;
     platform.service = socket_tick;

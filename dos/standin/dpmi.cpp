@@ -1,4 +1,5 @@
 // The DPMI host and the runtime library's low-level calls, on the simulated PC.
+#include "dos/standin/opl2.h"
 #include "dos/standin/pc.h"
 
 #include <go32.h>
@@ -166,6 +167,7 @@ void dosmemput(const void* from, std::size_t size, std::uint32_t linear) {
 
 // Ports latch what was written last; a wider access covers the following ports.
 std::uint8_t inportb(std::uint16_t port) {
+    if (standin::Opl2::serves(port)) return standin::opl2().read(port);
     return pc().ports[port];
 }
 
@@ -181,6 +183,7 @@ std::uint32_t inportl(std::uint16_t port) {
 }
 
 void outportb(std::uint16_t port, std::uint8_t value) {
+    if (standin::Opl2::serves(port)) return standin::opl2().write(port, value);
     pc().ports[port] = value;
 }
 

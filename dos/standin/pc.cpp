@@ -107,6 +107,8 @@ void apply(Pc& machine, const std::string& key, const std::string& value) {
         machine.sound_input.tone = count(value);
     } else if (key == "soundin.block") {
         machine.sound_input.block_samples = std::clamp<std::uint32_t>(count(value), 1, 65536);
+    } else if (key == "opl2") {
+        machine.opl2 = yes(value);
     } else if (key == "drive") {
         if (const int d = drive_letter(value); d >= 0) machine.current_drive = d;
     } else if (key == "lastdrive") {

@@ -87,6 +87,8 @@ struct Pc {
     // Code and data that the program locked.
     std::vector<std::pair<const void*, unsigned long>> locked;
     std::uint8_t video_mode = 3;
+    // An OPL2 FM chip answers at ports 0x388 and 0x389.
+    bool opl2 = true;
 
     bool fails(int vector, int function = -1) const;
     std::uint16_t peek16(std::uint32_t linear) const;

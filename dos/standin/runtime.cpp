@@ -5,7 +5,6 @@
 #include <conio.h>
 #include <crt0.h>
 #include <dos.h>
-#include <glide.h>
 #include <io.h>
 
 #include <cctype>
@@ -170,10 +169,6 @@ int setmode(int, int) {
     return O_BINARY;
 }
 
-#define KAXO_GLIDE_DEFINE(name)                                                                    \
-    void name() {}
-KAXO_GLIDE_ENTRIES(KAXO_GLIDE_DEFINE)
-#undef KAXO_GLIDE_DEFINE
 
 // The DOS runtime reports a file's drive in `st_dev`, 0 for A:.
 int __real_stat(const char* path, struct stat* info);

@@ -1,5 +1,4 @@
 // The help in the boot archive has a reference entry for every global, class and method that
-// program: linux
 // the running program registers, in an order in which the editor's word help (which matches
 // headings by prefix) lands on the right one, and in lines that fit the help viewer.
 Include("check.js");

@@ -1,7 +1,7 @@
 # Real keys and pointer moves reach Input() as events; an error in Input() does not stop the
 # frames; Escape ends the run.
 . "$(dirname "$0")/../lib/common.sh"
-. "$(dirname "$0")/../lib/display.sh"
+. "$tests/lib/display.sh"
 start_display
 
 cat >input.js <<'JS'

@@ -1,7 +1,7 @@
 # Real keys reach Input() unchanged in the DOS program, Ctrl+Enter included, with an unsigned
 # tick count; Escape ends the run.
 . "$(dirname "$0")/../../lib/common.sh"
-. "$(dirname "$0")/../../lib/display.sh"
+. "$tests/lib/display.sh"
 start_display
 
 cat >keys.js <<'JS'
