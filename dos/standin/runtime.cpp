@@ -2,7 +2,6 @@
 // helpers, the media library's interrupt hooks and the drive that `stat` reports.
 #include "dos/standin/pc.h"
 
-#include <conio.h>
 #include <crt0.h>
 #include <dos.h>
 #include <io.h>
@@ -14,7 +13,6 @@
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -168,7 +166,6 @@ void delay(unsigned milliseconds) {
 int setmode(int, int) {
     return O_BINARY;
 }
-
 
 // The DOS runtime reports a file's drive in `st_dev`, 0 for A:.
 int __real_stat(const char* path, struct stat* info);
