@@ -10,8 +10,13 @@
 #include "dos/fx.h"
 #include "dos/libraries.h"
 #include "dos/lowlevel.h"
+#include "dos/network.h"
 #include "dos/screen.h"
+#include "dos/text_console.h"
 #include "dos/vgm.h"
+#include "edit/editor.h"
+#include "media/media.h"
+#include "net/net.h"
 
 #include <csignal>
 
@@ -20,11 +25,21 @@ namespace {
 using namespace kaxo;
 
 constexpr ModuleInit modules[] = {
+    media::init_sound,
+    media::init_midi,
     dos_program::init_funcs,
+    media::init_gfx,
+    media::init_color,
+    media::init_bitmap,
+    media::init_font,
     init_file,
+    media::init_joystick,
+    dos_program::init_network,
+    init_socket,
     init_zip,
     init_intarray,
     init_bytearray,
+    media::init_flic,
     init_inifile,
     dos_program::init_vgm,
     dos_program::init_lowlevel,
@@ -36,8 +51,23 @@ constexpr ModuleInit modules[] = {
 // Loaded plug-in modules take the place of built-in ones.
 constexpr ModuleInit late_modules[] = {dos_program::init_loaded_libraries};
 
-constexpr Routine shutdown[] = {dos_program::shutdown_loaded_libraries, dos_program::shutdown_fx,
-                                dos_program::shutdown_vgm};
+constexpr Routine shutdown[] = {
+    dos_program::shutdown_loaded_libraries,
+    dos_program::shutdown_fx,
+    dos_program::shutdown_vgm,
+    media::shutdown_flic,
+    media::shutdown_midi,
+    media::shutdown_sound,
+    media::shutdown_joystick,
+};
+
+dos_program::TextConsole console;
+const edit::Terminal terminal{console, dos_program::dos_look, dos_program::dos_keys,
+                              dos_program::dos_viewer_keys};
+
+int edit_script(const char* script, bool lines50, const char* last_error) {
+    return edit::edi_edit(terminal, script, lines50, last_error);
+}
 
 constexpr const char* boot_scripts[] = {
     "JSBOOT/func.js", "JSBOOT/color.js", "JSBOOT/file.js", "JSBOOT/3dfx.js", "JSBOOT/socket.js",
@@ -49,16 +79,20 @@ int main(int argc, char** argv) {
     configure(argc, argv, {dos_program::version, "tnxlrsfahw:b:j:", nullptr});
     // Ctrl+C ends neither a run nor the editor.
     std::signal(SIGINT, SIG_IGN);
+    media::install_sound_input_drivers();
     Platform platform{};
     platform.version = dos_program::version;
     platform.modules = modules;
     platform.late_modules = late_modules;
     platform.shutdown = shutdown;
     platform.boot_scripts = boot_scripts;
+    platform.screen_ready = media::screen_ready;
     platform.graphics_driver = dos_program::graphics_driver;
     platform.present = dos_program::present_frame;
     platform.timer_started = dos_program::timer_started;
     platform.media_closed = dos_program::text_mode;
+    platform.service = socket_tick;
+    platform.edit = edit_script;
     platform.remap_ctrl_enter = false;
     platform.echo_messages = false;
     run_program(platform);

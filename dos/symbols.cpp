@@ -7,6 +7,7 @@
 #include "core/scripts.h"
 #include "core/util.h"
 #include "core/zip_names.h"
+#include "media/bitmap.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
@@ -48,11 +49,6 @@
 #include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
-
-// Images made by native code; defined by the media layer. Until a program links it, the entry
-// has no address, and the loader treats the name as not exported.
-extern "C" [[gnu::weak]] void Bitmap_fromRGBA(js_State* J, const std::uint8_t* rgba, int width,
-                                              int height);
 
 namespace {
 

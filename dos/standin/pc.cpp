@@ -90,6 +90,23 @@ void apply(Pc& machine, const std::string& key, const std::string& value) {
         machine.dpmi.free_pages = count(value);
     } else if (key == "memory.largest_block") {
         machine.dpmi.largest_block = count(value);
+    } else if (key == "packetdriver") {
+        machine.network.packet_driver = yes(value);
+    } else if (key == "net.address" || key == "net.netmask") {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (std::sscanf(value.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) == 4)
+            (key == "net.address" ? machine.network.address : machine.network.netmask) =
+                (a & 0xFF) << 24 | (b & 0xFF) << 16 | (c & 0xFF) << 8 | (d & 0xFF);
+    } else if (key == "net.domain") {
+        machine.network.domain = value;
+    } else if (key == "net.timeout") {
+        machine.network.timeout = std::clamp(static_cast<int>(count(value)), 1, 3600);
+    } else if (key == "soundin") {
+        machine.sound_input.present = yes(value);
+    } else if (key == "soundin.tone") {
+        machine.sound_input.tone = count(value);
+    } else if (key == "soundin.block") {
+        machine.sound_input.block_samples = std::clamp<std::uint32_t>(count(value), 1, 65536);
     } else if (key == "opl2") {
         machine.opl2 = yes(value);
     } else if (key == "drive") {

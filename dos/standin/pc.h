@@ -46,6 +46,22 @@ struct Memory {
     std::uint32_t largest_block = 48u << 20;
 };
 
+// The sound card's recording side: a tone on every source, handed over in blocks.
+struct SoundInput {
+    bool present = true;
+    std::uint32_t tone = 440;          // Hz; 0 records silence
+    std::uint32_t block_samples = 512; // samples per recorded block
+};
+
+// The network card's packet driver and what the TCP/IP kit's configuration gives it.
+struct Network {
+    bool packet_driver = true;
+    std::uint32_t address = 0xC0A8010A; // 192.168.1.10, host byte order
+    std::uint32_t netmask = 0xFFFFFF00;
+    int timeout = 30; // seconds, for opening and closing connections
+    std::string domain;
+};
+
 struct Pc {
     static constexpr std::size_t memory_size = 0x110000; // 1 MB and the high memory area
     static constexpr std::uint32_t conventional_top = 0xA0000;
@@ -55,6 +71,8 @@ struct Pc {
     std::array<Disk, 256> disks{};
     std::array<Printer, 3> printers{};
     Memory dpmi;
+    SoundInput sound_input;
+    Network network;
     std::vector<Failure> failures;
     int floppies = 1;
     int harddisks = 1;

@@ -1,13 +1,10 @@
 // The DOS runtime library's own routines that the host lacks, the compiler's 64-bit division
-// helpers, the media library's interrupt hooks, the TCP/IP kit's own calls over the host's
-// sockets, and the drive that `stat` reports.
+// helpers, the media library's interrupt hooks and the drive that `stat` reports.
 #include "dos/standin/pc.h"
 
-#include <conio.h>
 #include <crt0.h>
 #include <dos.h>
 #include <io.h>
-#include <tcp.h>
 
 #include <cctype>
 #include <climits>
@@ -15,10 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <sys/ioctl.h>
-#include <sys/select.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -93,7 +87,6 @@ float __dj_huge_valf = HUGE_VALF;
 int _crt0_startup_flags = 0;
 unsigned short _osmajor = 7, _osminor = 10;
 const char* _os_flavor = "MS-DOS";
-int _watt_do_exit = 1;
 
 void __dj_assert(const char* condition, const char* file, int line, const char* function) {
     std::fprintf(stderr, "Assertion failed at line %d in file %s, function %s: %s\n", line, file,
@@ -169,43 +162,9 @@ void delay(unsigned milliseconds) {
     usleep(milliseconds * 1000u);
 }
 
-// One key from the terminal, unbuffered and without echo.
-int getch() {
-    termios saved{};
-    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios raw = saved;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
-    const int c = std::getchar();
-    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    return c;
-}
-
 // Handles carry no text mode on this host.
 int setmode(int, int) {
     return O_BINARY;
-}
-
-int watt_sock_init(unsigned, unsigned, unsigned) {
-    return 0;
-}
-
-int close_s(int socket) {
-    return close(socket);
-}
-
-int read_s(int socket, char* buffer, int size) {
-    return static_cast<int>(read(socket, buffer, static_cast<std::size_t>(size)));
-}
-
-int select_s(int count, fd_set* read, fd_set* write, fd_set* except, struct timeval* timeout) {
-    return select(count, read, write, except, timeout);
-}
-
-int ioctlsocket(int socket, long command, char* argument) {
-    return ioctl(socket, static_cast<unsigned long>(command), argument);
 }
 
 // The DOS runtime reports a file's drive in `st_dev`, 0 for A:.

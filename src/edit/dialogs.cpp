@@ -259,6 +259,14 @@ std::size_t next_line(const char* text, std::size_t length, std::size_t position
 
 } // namespace
 
+// The code of the main cursor key for its twin.
+static int viewer_key(const Terminal::ViewerKeys& keys, int code) {
+    if (keys.twin_offset == 0) return code;
+    for (int key : {keys.up, keys.down, keys.page_up, keys.page_down, keys.home, keys.del})
+        if (code == key + keys.twin_offset) return key;
+    return code;
+}
+
 int dlg_textview(edi* e, const char* text, int* position) {
     Painter p(e);
     const std::size_t length = std::strlen(text);
@@ -274,7 +282,7 @@ int dlg_textview(edi* e, const char* text, int* position) {
             end_shown = draw_viewer(p, text, length, at);
             drawn = at;
         }
-        const int key = p.con.get_key();
+        const int key = viewer_key(keys, p.con.get_key());
         if (key == keys.up) {
             at = previous_line(text, at);
         } else if (key == keys.down) {

@@ -93,6 +93,9 @@ struct Terminal {
     // The codes that the viewer and the dialogs react to.
     struct ViewerKeys {
         int up, down, page_up, page_down, home, del, f1, f9;
+        // Where a second block of cursor keys reports codes this much higher, they act the
+        // same; 0 where there is none.
+        int twin_offset;
     } viewer;
 };
 

@@ -74,7 +74,7 @@ const Look linux_look = {
 
 const std::span<const KeyBinding> linux_keys = keys;
 
-const Terminal::ViewerKeys linux_viewer_keys = {0x5400, 0x5500, 0x5000, 0x5100,
-                                                0x4E00, 127,    0x2F00, 0x3700};
+const Terminal::ViewerKeys linux_viewer_keys = {0x5400, 0x5500, 0x5000, 0x5100, 0x4E00,
+                                                127,    0x2F00, 0x3700, 0};
 
 } // namespace kaxo::edit

@@ -15,6 +15,7 @@
 #include "linux/network.h"
 #include "linux/screen.h"
 #include "linux/window_console.h"
+#include "media/bitmap.h"
 #include "media/image_codecs.h"
 #include "media/media.h"
 #include "mpeg1_module.h"
@@ -108,6 +109,7 @@ void reopen_console() {
 int main(int argc, char** argv) {
     configure(argc, argv, {linux_program::version, "utnxlrsfahw:b:j:", &Kaxo.fullscreen});
     media::set_image_codecs(image_codecs);
+    media::add_bitmap_methods(media::image_savers);
     Platform platform{};
     platform.version = linux_program::version;
     platform.modules = modules;

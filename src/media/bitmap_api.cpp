@@ -247,7 +247,7 @@ int save_png_const(const char* path, BITMAP* bmp, const RGB* palette) {
     return save_png(path, bmp, palette);
 }
 
-constexpr script::Function methods[] = {
+constexpr script::Function shared_methods[] = {
     {"Draw", 2, script::native<draw>},
     {"DrawAdvanced", 8, script::native<draw_advanced>},
     {"Clear", 0, script::native<clear>},
@@ -256,10 +256,16 @@ constexpr script::Function methods[] = {
     {"SaveBmpImage", 1, script::native<save_library<save_bmp, &bmp_name>>},
     {"SavePcxImage", 1, script::native<save_library<save_pcx, &pcx_name>>},
     {"SaveTgaImage", 1, script::native<save_library<save_tga, &tga_name>>},
+};
+
+constexpr script::Function image_saver_methods[] = {
     {"SavePngImage", 1, script::native<save_library<save_png_const, &png_name>>},
     {"SaveQoiImage", 1, script::native<save_codec<&qoi_name>>},
     {"SaveWebpImage", 1, script::native<save_codec<&webp_name>>},
 };
+
+// The shared methods followed by those of the program.
+std::vector<script::Function> methods(std::begin(shared_methods), std::end(shared_methods));
 
 constexpr int constructor_length = 5;
 
@@ -282,6 +288,13 @@ void set_render_bitmap(script::Call& call) {
         js_copy(J, 1);
         js_setglobal(J, render_global);
     });
+}
+
+const std::span<const script::Function> image_savers = image_saver_methods;
+
+void add_bitmap_methods(std::span<const script::Function> more) {
+    methods.assign(std::begin(shared_methods), std::end(shared_methods));
+    methods.insert(methods.end(), more.begin(), more.end());
 }
 
 void init_bitmap(js_State* J) {

@@ -18,6 +18,9 @@ void init_flic(js_State* J);
 void register_jpeg_type(js_State* J);
 void register_png_type(js_State* J);
 
+// Makes every run's `init_sound` install the recording drivers as well.
+void install_sound_input_drivers();
+
 // Installs the blender of the run's first blend mode once the screen exists.
 void screen_ready();
 

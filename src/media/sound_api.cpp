@@ -1,6 +1,6 @@
 // Sound output and input: the start of the sound drivers with its report, the `Sample` class
-// and the recording functions. Only a program that installs a recording driver records; in
-// any other the input functions do nothing.
+// and the recording functions. Only a program that installs a recording driver
+// (`install_sound_input_drivers`) records; in any other the input functions do nothing.
 #include "core/arrays.h"
 #include "core/kaxo.h"
 #include "core/log.h"
@@ -12,6 +12,7 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -43,7 +44,11 @@ struct Recording {
     bool stereo = false;
 };
 Recording recording;
-volatile bool input_ready = false;
+// Set by the recording driver, which may run at interrupt time or on a thread of its own.
+std::atomic<bool> input_ready = false;
+bool install_input = false;
+constexpr std::uint8_t silence_8 = 0x80;
+constexpr std::uint16_t silence_16 = 0x8000;
 
 void sound_input_ready() {
     input_ready = true;
@@ -162,15 +167,28 @@ void sound_start_input(script::Call& call) {
     const bool stereo = call.boolean(3);
     if (!Kaxo.sndin_available) return;
     if (bits != rec_bits_8 && bits != rec_bits_16) script::fail("wrong bit size");
+    // A new start replaces a running recording, whose buffer goes with it.
+    if (!recording.buffer.empty()) {
+        stop_sound_input();
+        free_recording();
+    }
     digi_recorder = sound_input_ready;
     const int samples = start_sound_input(rate, bits, stereo);
     if (samples <= 0) script::fail("Cannot record sound: wrong parameters?");
     recording.sixteen_bits = bits == rec_bits_16;
     recording.stereo = stereo;
     recording.samples = samples;
-    // Until the first block arrives, a read gives silence at the zero level of the format.
-    recording.buffer.assign(
-        static_cast<std::size_t>(samples) * (stereo ? 2 : 1) * (recording.sixteen_bits ? 2 : 1), 0);
+    // Until the first block arrives, a read gives silence: the middle of the unsigned range.
+    const std::size_t values = static_cast<std::size_t>(samples) * (stereo ? 2 : 1);
+    if (recording.sixteen_bits) {
+        recording.buffer.resize(2 * values);
+        for (std::size_t i = 0; i < values; ++i) {
+            recording.buffer[2 * i] = static_cast<std::uint8_t>(silence_16);
+            recording.buffer[2 * i + 1] = static_cast<std::uint8_t>(silence_16 >> 8);
+        }
+    } else {
+        recording.buffer.assign(values, silence_8);
+    }
     input_ready = true;
 }
 
@@ -273,7 +291,16 @@ void init_sound(js_State* J) {
     }
     script::define_boolean_object(J, "SOUND_AVAILABLE", Kaxo.sound_available);
     script::define_class(J, {"Sample", "Sample", 1, script::native<construct>, sample_methods});
-    // This program installs no recording driver; the capabilities of none are none.
+    if (install_input) {
+        if (install_sound_input(Kaxo.no_wave ? DIGI_NONE : DIGI_AUTODETECT,
+                                Kaxo.no_fm ? MIDI_NONE : MIDI_AUTODETECT) != 0) {
+            message(">>> Sound input: %s\n", allegro_error);
+        } else {
+            Kaxo.sndin_available = 1;
+            message(">>> Sound input: OK\n");
+        }
+    }
+    // Without a recording driver the capabilities of none are none.
     const bool input = Kaxo.sndin_available;
     script::define_boolean_object(J, "SNDIN_AVAILABLE", input);
     script::define_boolean_object(J, "SNDIN_8BIT", input && (get_sound_input_cap_bits() & 8));
@@ -282,8 +309,13 @@ void init_sound(js_State* J) {
     script::define_functions(J, input_functions);
 }
 
+void install_sound_input_drivers() {
+    install_input = true;
+}
+
 void shutdown_sound() {
-    if (Kaxo.sound_available && Kaxo.sndin_available) stop_sound_input();
+    // A recording runs on the input driver alone, with or without sound output.
+    if (Kaxo.sndin_available && !recording.buffer.empty()) stop_sound_input();
     free_recording();
 }
 

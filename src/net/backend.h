@@ -76,4 +76,18 @@ void net_close(net_socket* socket);
 int net_tick(net_socket* socket);
 // The text of the socket's last error.
 const char* net_socket_error_text(net_socket* socket);
+
+// Settings and waits that a stack with send buffers of its own has; a layer without them answers
+// as a socket whose every byte has left at once.
+// Sets the socket's mode bits; false where sockets have no modes.
+bool net_set_mode(net_socket* socket, std::uint16_t bits);
+// Services the stack until a TCP socket's send buffer is empty.
+void net_wait_flushed(net_socket* socket);
+// Holds back or pushes out the next writes.
+void net_no_flush(net_socket* socket);
+void net_flush_next(net_socket* socket);
+// After a TCP connect: waits for the connection, a `net_wait_status`.
+int net_wait_established(net_socket* socket);
+// After `net_close`: waits until the socket is done, `net_input_ready` or `net_timed_out`.
+int net_wait_closed(net_socket* socket);
 }

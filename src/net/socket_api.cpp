@@ -49,10 +49,25 @@ struct SocketRecord {
         socket = opened.release();
         ++open_sockets;
     }
+    // Closes the socket and waits until it is done; false, with the socket still open, when
+    // that wait timed out.
+    bool close_and_wait() noexcept {
+        if (!socket) return true;
+        net_close(socket);
+        if (net_wait_closed(socket) == net_timed_out) return false;
+        forget();
+        return true;
+    }
     void release() noexcept {
         if (!socket) return;
-        net_abort(socket);
         net_close(socket);
+        net_wait_closed(socket);
+        forget();
+    }
+
+  private:
+    void forget() noexcept {
+        net_abort(socket);
         net_socket_destroy(socket);
         socket = nullptr;
         --open_sockets;
@@ -107,6 +122,13 @@ void construct(script::Call& call) {
                      (address >> 16) & byte_mask, (address >> 8) & byte_mask, address & byte_mask,
                      local_port, port, reason.c_str());
     }
+    if (type == SocketType::tcp_client) {
+        const int status = net_wait_established(backend.get());
+        if (status != net_input_ready) {
+            net_close(backend.get());
+            script::fail(status == net_timed_out ? "Connection timed out" : "Socket closed");
+        }
+    }
     const bool udp = type == SocketType::udp;
     const bool server = type == SocketType::tcp_server;
     record->udp = udp;
@@ -126,21 +148,35 @@ void close(script::Call& call) {
     const bool flush = js_isboolean(call.state(), 1) && call.boolean(1);
     SocketRecord& record = call.self<SocketRecord>();
     if (!record.socket) return;
-    if (flush) net_flush(record.socket);
-    record.release();
+    if (flush) {
+        net_flush(record.socket);
+        net_wait_flushed(record.socket);
+    }
+    if (!record.close_and_wait()) script::fail("Connection timed out");
 }
 
 void mode(script::Call& call) {
-    open_socket(call);
-    script::fail("Modes not supported on Linux");
+    const std::uint16_t bits = call.uint16(1);
+    if (!net_set_mode(open_socket(call), bits)) script::fail("Modes not supported on Linux");
 }
 
-void service_only(script::Call& call) {
-    open_socket(call);
+void wait_flush(script::Call& call) {
+    net_wait_flushed(open_socket(call));
+}
+
+void no_flush(script::Call& call) {
+    net_no_flush(open_socket(call));
+}
+
+void flush_next(script::Call& call) {
+    net_flush_next(open_socket(call));
 }
 
 void flush(script::Call& call) {
-    net_flush(open_socket(call));
+    const bool wait = js_isboolean(call.state(), 1) && call.boolean(1);
+    net_socket* s = open_socket(call);
+    net_flush(s);
+    if (wait) net_wait_flushed(s);
 }
 
 void data_ready(script::Call& call) {
@@ -270,10 +306,10 @@ void write_string(script::Call& call) {
 constexpr script::Function methods[] = {
     {"Close", 0, script::native<close>},
     {"Mode", 0, script::native<mode>},
-    {"WaitFlush", 0, script::native<service_only>},
+    {"WaitFlush", 0, script::native<wait_flush>},
     {"Flush", 0, script::native<flush>},
-    {"NoFlush", 0, script::native<service_only>},
-    {"FlushNext", 0, script::native<service_only>},
+    {"NoFlush", 0, script::native<no_flush>},
+    {"FlushNext", 0, script::native<flush_next>},
     {"DataReady", 0, script::native<data_ready>},
     {"Established", 0, script::native<established>},
     {"ReadByte", 0, script::native<read_byte>},

@@ -1,5 +1,4 @@
 // Bitmap: the six constructor forms, the properties, the methods and their messages.
-// program: linux
 // fixture: media
 Include("check.js");
 

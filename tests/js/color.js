@@ -1,5 +1,4 @@
 // Colours: packing at the 32-bit shifts, greys, spilling components and taking them apart.
-// program: linux
 Include("check.js");
 
 function Setup() {

@@ -1,5 +1,4 @@
 // A 24-bit screen: colours keep their layout, alpha reads 0, and blending still works.
-// program: linux
 // flags: -b 24
 Include("check.js");
 

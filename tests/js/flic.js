@@ -1,5 +1,4 @@
 // FLIC playback: the frame clock, looping, the end, closing and files that are not animations.
-// program: linux
 // fixture: media
 Include("check.js");
 

@@ -1,5 +1,4 @@
 // Fonts: the built-in one, font files, GRX fonts in ZIP entries, drawing and measuring text.
-// program: linux
 // fixture: media
 Include("check.js");
 

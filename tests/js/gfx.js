@@ -1,5 +1,4 @@
 // The drawing functions: shapes, clipping, the 16-bit wrapping, arcs, polygons, pixel arrays,
-// program: linux
 // blend modes and the screen savers.
 // fixture: media
 Include("check.js");

@@ -1,5 +1,4 @@
 // Joysticks on a machine without one: the functions do nothing and the constants say so.
-// program: linux
 Include("check.js");
 
 function Setup() {

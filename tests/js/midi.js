@@ -1,5 +1,4 @@
 // MIDI songs from files and ZIP entries, the player functions and raw MIDI output.
-// program: linux
 // fixture: media
 Include("check.js");
 

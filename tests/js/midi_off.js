@@ -1,5 +1,4 @@
 // Option f: no MIDI output; songs still load.
-// program: linux
 // flags: -f
 // fixture: media
 Include("check.js");

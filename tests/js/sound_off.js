@@ -1,5 +1,4 @@
 // Option s: no digital sound, while samples still load.
-// program: linux
 // flags: -s
 // fixture: media
 Include("check.js");

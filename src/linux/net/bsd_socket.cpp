@@ -371,4 +371,18 @@ int net_tick(net_socket*) {
 const char* net_socket_error_text(net_socket* socket) {
     return std::strerror(socket->error);
 }
+
+// Sends leave at once here and have no modes; opening a connection is complete when it returns.
+bool net_set_mode(net_socket*, std::uint16_t) {
+    return false;
+}
+void net_wait_flushed(net_socket*) {}
+void net_no_flush(net_socket*) {}
+void net_flush_next(net_socket*) {}
+int net_wait_established(net_socket*) {
+    return net_input_ready;
+}
+int net_wait_closed(net_socket*) {
+    return net_input_ready;
+}
 }

@@ -1,5 +1,6 @@
 // The exported symbol tables: their sizes, their spelling, and the names they share.
 #include "dos/symbols.h"
+#include "media/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +41,7 @@ TEST(SymbolTables, DriverTableIsSorted) {
 TEST(SymbolTables, EveryAddressIsFilledAndSharedNamesAgree) {
     std::map<std::string, void*> plugin;
     for (const dxe_symbol_table& entry : plugin_symbol_table()) {
-        // Images made by native code come with the media layer.
-        if (std::strcmp(entry.name, "_Bitmap_fromRGBA") != 0) {
-            EXPECT_NE(entry.offset, nullptr) << entry.name;
-        }
+        EXPECT_NE(entry.offset, nullptr) << entry.name;
         plugin[entry.name] = entry.offset;
     }
     int shared = 0;
@@ -58,6 +56,7 @@ TEST(SymbolTables, EveryAddressIsFilledAndSharedNamesAgree) {
     EXPECT_EQ(plugin["_malloc"], reinterpret_cast<void*>(&malloc));
     EXPECT_EQ(plugin["___dj_stdout"], static_cast<void*>(stdout));
     EXPECT_EQ(plugin["_errno"], static_cast<void*>(&errno));
+    EXPECT_EQ(plugin["_Bitmap_fromRGBA"], reinterpret_cast<void*>(&Bitmap_fromRGBA));
 }
 
 } // namespace

@@ -1,0 +1,49 @@
+# A socket of the TCP/IP kit talks to a peer outside the program: the shell connects to the
+# script's server on 127.0.0.1, sends a line and reads the answer.
+. "$(dirname "$0")/../../lib/common.sh"
+. "$(dirname "$0")/../../lib/display.sh"
+start_display
+
+cat >server.js <<'JS'
+var server, frames = 0;
+function Setup() {
+    server = Socket.Listen(0, SOCKET.LOOPBACK);
+    Println("PORT " + server.GetLocalPort());
+}
+function Loop() {
+    if (++frames > 600) { Println("NO PEER"); Stop(); return; }
+    if (!server.Established()) return;
+    server.WaitInput(5);
+    var line = server.ReadLine();
+    Println("GOT " + line);
+    Socket.WriteLine(server, "echo " + line + " from " + GetRemoteText(server));
+    server.Close(true);
+    Stop();
+}
+function GetRemoteText(s) { return s.GetRemoteHost().join("."); }
+JS
+rm -f JSLOG.TXT
+timeout -k 5 60 "$kaxo" -r server.js >stdout 2>stderr &
+pid=$!
+port=
+for _ in $(seq 200); do
+    port=$(sed -n 's/^PORT //p' JSLOG.TXT 2>/dev/null)
+    [ -n "$port" ] && break
+    sleep 0.05
+done
+label="peer"
+if [ -z "$port" ]; then
+    fail "$label: the server did not start"
+else
+    exec 3<>"/dev/tcp/127.0.0.1/$port"
+    printf 'hello from the shell\r\n' >&3
+    IFS= read -r -t 10 answer <&3
+    exec 3<&-
+fi
+wait $pid
+status=$?
+expect_status 0
+expect_last "Kaxo OK"
+grep -q -x "GOT hello from the shell" JSLOG.TXT || fail "$label: the line did not arrive"
+[ "${answer:-}" = $'echo hello from the shell from 127.0.0.1\r' ] || fail "$label: answer '${answer:-}'"
+finish
