@@ -167,13 +167,27 @@ void vgm_interrupt_code_end() {}
 
 namespace kaxo::dos_program {
 
-void vgm_lock_interrupt_code() {
-    // The compiler keeps the three routines in this order; where it did not, a page's worth.
+namespace {
+
+// The compiler keeps routines in their order in the source; where it did not, a page's worth.
+void lock_code_between(const void* first, const void* end) {
     constexpr unsigned long code_bytes_when_moved = 4096;
-    const auto first = reinterpret_cast<std::uintptr_t>(&vgm_opl2_write);
-    const auto end = reinterpret_cast<std::uintptr_t>(&vgm_interrupt_code_end);
-    _go32_dpmi_lock_code(reinterpret_cast<void*>(first),
-                         end > first ? end - first : code_bytes_when_moved);
+    const auto from = reinterpret_cast<std::uintptr_t>(first);
+    const auto to = reinterpret_cast<std::uintptr_t>(end);
+    _go32_dpmi_lock_code(const_cast<void*>(first), to > from ? to - from : code_bytes_when_moved);
+}
+
+} // namespace
+
+void vgm_lock_interrupt_code() {
+    lock_code_between(reinterpret_cast<const void*>(&vgm_opl2_write),
+                      reinterpret_cast<const void*>(&vgm_interrupt_code_end));
+    // The timer routine also measures each command with the format's code and table.
+    lock_code_between(reinterpret_cast<const void*>(&vgm::little_endian32),
+                      reinterpret_cast<const void*>(&vgm::command_length_end));
+    const std::span<const std::uint8_t> lengths = vgm::command_length_table();
+    _go32_dpmi_lock_data(const_cast<std::uint8_t*>(lengths.data()), lengths.size());
+    _go32_dpmi_lock_data(&song_version, sizeof song_version);
     _go32_dpmi_lock_data(&vgm_state, offsetof(VgmState, file));
 }
 

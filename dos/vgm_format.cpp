@@ -103,4 +103,10 @@ std::uint32_t command_length(std::span<const std::uint8_t> commands, std::uint32
     return length;
 }
 
+void command_length_end() {}
+
+std::span<const std::uint8_t> command_length_table() {
+    return lengths;
+}
+
 } // namespace kaxo::vgm

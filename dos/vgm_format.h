@@ -44,4 +44,10 @@ inline constexpr std::uint32_t undefined_length = 0;
 // operands would run past the end of `commands` also gives 0. `commands` must not be empty.
 std::uint32_t command_length(std::span<const std::uint8_t> commands, std::uint32_t version);
 
+// The player calls `command_length` at interrupt time on DOS, so its code and its table must
+// stay resident: the code runs from `little_endian32` to this empty routine, which is placed
+// directly behind `command_length`, and the table is the one given here.
+void command_length_end();
+std::span<const std::uint8_t> command_length_table();
+
 } // namespace kaxo::vgm
