@@ -12,6 +12,7 @@
 #include "media/midi_check.h"
 #include "mpeg1_clips.h"
 #include "mpeg1_player.h"
+#include "mutate.h"
 #include "qoi.h"
 
 #include <allegro.h>
@@ -29,27 +30,11 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using fuzz::Bytes;
+using fuzz::mutate;
 
 constexpr int rounds_per_parser = 1500;
 constexpr unsigned seed = 20261229;
-
-Bytes mutate(const Bytes& seed_file, std::mt19937& random) {
-    Bytes b = seed_file;
-    const int edits = 1 + static_cast<int>(random() % 4);
-    constexpr std::uint8_t interesting[] = {0, 1, 0x7F, 0x80, 0xFE, 0xFF};
-    for (int e = 0; e < edits && !b.empty(); ++e) {
-        const std::size_t at = random() % b.size();
-        switch (random() % 5) {
-        case 0: b[at] ^= static_cast<std::uint8_t>(1u << (random() % 8)); break;
-        case 1: b[at] = interesting[random() % std::size(interesting)]; break;
-        case 2: b[at] = static_cast<std::uint8_t>(random()); break;
-        case 3: b.resize(at); break;
-        default: b.insert(b.begin() + static_cast<long>(at), b[at]); break;
-        }
-    }
-    return b;
-}
 
 // Tests run side by side: each process names its seed files after itself.
 std::string seed_path() {

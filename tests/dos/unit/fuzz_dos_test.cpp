@@ -1,5 +1,6 @@
 // The DOS program's parsers in the mutation test: VGM songs, played by the timer routine, and
 // 3DF textures, read by the simulated driver's reader.
+#include "../../unit/mutate.h"
 #include "dos/standin/glide3x/tdf.h"
 #include "dos/standin/opl2.h"
 #include "dos/vgm.h"
@@ -16,26 +17,11 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using fuzz::Bytes;
+using fuzz::mutate;
 
 constexpr unsigned seed = 20261229;
 constexpr int rounds_per_seed = 500;
-
-Bytes mutate(Bytes b, std::mt19937& random) {
-    const int edits = 1 + static_cast<int>(random() % 4);
-    constexpr std::uint8_t interesting[] = {0, 1, 0x7F, 0x80, 0xFE, 0xFF};
-    for (int e = 0; e < edits && !b.empty(); ++e) {
-        const std::size_t at = random() % b.size();
-        switch (random() % 5) {
-        case 0: b[at] ^= static_cast<std::uint8_t>(1u << (random() % 8)); break;
-        case 1: b[at] = interesting[random() % std::size(interesting)]; break;
-        case 2: b[at] = static_cast<std::uint8_t>(random()); break;
-        case 3: b.resize(at); break;
-        default: b.insert(b.begin() + static_cast<long>(at), b[at]); break;
-        }
-    }
-    return b;
-}
 
 Bytes vgm_seed() {
     const std::uint8_t commands[] = {0x5A, 0x20, 0x01, 0x61, 0x10, 0x00, 0x67, 0x66,
