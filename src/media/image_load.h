@@ -1,4 +1,5 @@
-// Loading images from open media-library streams (ZIP entries and byte arrays), by a type name.
+// Loading images from open media-library streams (ZIP entries and byte arrays), by a type name,
+// and saving them through the media library's savers with every write checked.
 #pragma once
 
 struct BITMAP;
