@@ -3,6 +3,7 @@
 
 #include "core/log.h"
 #include "media/bitmap.h"
+#include "media/image_load.h"
 
 #include <allegro.h>
 #include <loadpng.h>
@@ -17,7 +18,7 @@ void save_png_image(script::Call& call) {
     const std::string path = call.string(1);
     PALETTE palette;
     get_palette(palette);
-    if (save_png(path.c_str(), media::target(), palette) != 0)
+    if (media::save_image_file(save_png, path.c_str(), media::target(), palette) != 0)
         script::fail("Can't save screen to PNG file '%s'", path.c_str());
 }
 

@@ -216,14 +216,12 @@ void get_pixel(script::Call& call) {
     call.result(static_cast<std::uint32_t>(getpixel(bmp, x, y)) | getpixel_alpha);
 }
 
-using LibrarySaver = int (*)(const char*, BITMAP*, const RGB*);
-
 template <LibrarySaver save, const char* const* format> void save_library(script::Call& call) {
     const std::string path = call.string(1);
     BITMAP* bmp = this_bitmap(call);
     PALETTE palette;
     get_palette(palette);
-    if (save(path.c_str(), bmp, palette) != 0)
+    if (save_image_file(save, path.c_str(), bmp, palette) != 0)
         script::fail("Can't save Bitmap to %s file '%s'", *format, path.c_str());
 }
 
@@ -242,11 +240,6 @@ constexpr const char* png_name = "PNG";
 constexpr const char* qoi_name = "QOI";
 constexpr const char* webp_name = "WEBP";
 
-// The library's savers take a const file name, but not all of them a const palette.
-int save_png_const(const char* path, BITMAP* bmp, const RGB* palette) {
-    return save_png(path, bmp, palette);
-}
-
 constexpr script::Function shared_methods[] = {
     {"Draw", 2, script::native<draw>},
     {"DrawAdvanced", 8, script::native<draw_advanced>},
@@ -259,7 +252,7 @@ constexpr script::Function shared_methods[] = {
 };
 
 constexpr script::Function image_saver_methods[] = {
-    {"SavePngImage", 1, script::native<save_library<save_png_const, &png_name>>},
+    {"SavePngImage", 1, script::native<save_library<save_png, &png_name>>},
     {"SaveQoiImage", 1, script::native<save_codec<&qoi_name>>},
     {"SaveWebpImage", 1, script::native<save_codec<&webp_name>>},
 };

@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* font_tag = "Font";
 constexpr const char* builtin_name = "<<INTERNAL>>";
+// The media library keeps its replacement character across runs; each run starts with this.
+constexpr char default_missing_character = '^';
 
 void finalize_font(js_State*, void* data) {
     auto* f = static_cast<FONT*>(data);
@@ -133,6 +135,7 @@ constexpr script::Function functions[] = {
 } // namespace
 
 void init_font(js_State* J) {
+    allegro_404_char = default_missing_character;
     script::define_class(J, {"Font", "Font", 1, script::native<construct>, methods});
     script::define_functions(J, functions);
 }

@@ -2,6 +2,7 @@
 // files and blend mode. Coordinates, radii and sizes are signed 16-bit, colours signed 32-bit.
 #include "core/kaxo.h"
 #include "media/bitmap.h"
+#include "media/image_load.h"
 #include "media/media.h"
 #include "media/transparency.h"
 
@@ -247,13 +248,11 @@ void flood_fill(script::Call& call) {
     floodfill(target(), x, y, c);
 }
 
-using LibrarySaver = int (*)(const char*, BITMAP*, const RGB*);
-
 template <LibrarySaver save, const char* const* format> void save_screen(script::Call& call) {
     const std::string path = call.string(1);
     PALETTE palette;
     get_palette(palette);
-    if (save(path.c_str(), target(), palette) != 0)
+    if (save_image_file(save, path.c_str(), target(), palette) != 0)
         script::fail("Can't save screen to %s file '%s'", *format, path.c_str());
 }
 

@@ -212,6 +212,14 @@ const ImageCodec* find_image_codec(std::string_view type) {
     return nullptr;
 }
 
+int save_image_file(LibrarySaver save, const char* path, BITMAP* bmp, const RGB* palette) {
+    // The savers overlook a failed write of the file's last bytes, which their stream makes
+    // only when it closes the file; the stream leaves that error in the library's error number.
+    *allegro_errno = 0;
+    const int result = save(path, bmp, palette);
+    return result != 0 ? result : *allegro_errno;
+}
+
 void register_jpeg_type(js_State*) {
     jpgalleg_init();
 }

@@ -1,4 +1,5 @@
-// Loading images from open media-library streams (ZIP entries and byte arrays), by a type name.
+// Loading images from open media-library streams (ZIP entries and byte arrays), by a type name,
+// and saving them through the media library's savers with every write checked.
 #pragma once
 
 struct BITMAP;
@@ -38,5 +39,11 @@ bool image_file_is_plausible(const char* path);
 
 // The rest of an open stream; throws std::bad_alloc when it does not fit in memory.
 StreamBytes read_stream(PACKFILE* stream);
+
+// An image saver of the media library or of its PNG add-on: 0 on success.
+using LibrarySaver = int (*)(const char* path, BITMAP* bmp, const RGB* palette);
+
+// Saves `bmp` with `save` (the palette is used for 8 bits): 0 only when all of it was written.
+int save_image_file(LibrarySaver save, const char* path, BITMAP* bmp, const RGB* palette);
 
 } // namespace kaxo::media

@@ -86,14 +86,6 @@ void update_transparency() {
     }
 }
 
-int installed_blend_mode() {
-    return installed_mode;
-}
-
-bool drawing_translucent() {
-    return translucent;
-}
-
 SolidWhenOpaque::SolidWhenOpaque(std::int32_t colour) {
     if (translucent && installed_mode == alpha_blend_mode &&
         is_opaque(static_cast<std::uint32_t>(colour))) {

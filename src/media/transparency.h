@@ -15,10 +15,6 @@ namespace kaxo::media {
 // every other value (the last installed blender stays installed).
 void update_transparency();
 
-// The mode whose blender is installed (0 before any), and whether drawing is translucent now.
-int installed_blend_mode();
-bool drawing_translucent();
-
 // While it lives, drawing in `colour` is solid when the installed blender would return the
 // colour unchanged anyway (an opaque colour in mode 1).
 class SolidWhenOpaque {

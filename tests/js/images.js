@@ -95,6 +95,10 @@ function Setup() {
         CheckThrows(function () { picture.SaveWebpImage(path); }, "Can't save Bitmap to WEBP file '" + path + "'");
         CheckThrows(function () { SaveQoiImage(path); }, "Can't save screen to QOI file '" + path + "'");
         CheckThrows(function () { SaveWebpImage(path); }, "Can't save screen to WEBP file '" + path + "'");
+        CheckThrows(function () { picture.SavePngImage(path); }, "Can't save Bitmap to PNG file '" + path + "'");
+        CheckThrows(function () { SavePngImage(path); }, "Can't save screen to PNG file '" + path + "'");
+        CheckThrows(function () { picture.SaveBmpImage(path); }, "Can't save Bitmap to BMP file '" + path + "'");
+        CheckThrows(function () { SaveTgaImage(path); }, "Can't save screen to TGA file '" + path + "'");
     });
     CheckThrows(function () { picture.SavePngImage("no/such/dir/p.png"); }, "Can't save Bitmap to PNG file");
     CheckThrows(function () { picture.SaveBmpImage("no/such/dir/p.bmp"); }, "Can't save Bitmap to BMP file");

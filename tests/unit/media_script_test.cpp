@@ -152,4 +152,14 @@ TEST_F(Script, NativeCodeMakesBitmapsFromRgbaBytes) {
     destroy_bitmap(screen_bitmap);
 }
 
+TEST_F(Script, EveryRunStartsWithTheDefaultMissingCharacter) {
+    kaxo::media::init_font(state_.get());
+    EXPECT_EQ(eval("(SetMissingCharacter('?'), 0)"), "0");
+    EXPECT_EQ(allegro_404_char, '?');
+    // The next run: a new interpreter, the media library still the same.
+    state_ = script::create_state({});
+    kaxo::media::init_font(state_.get());
+    EXPECT_EQ(allegro_404_char, '^') << "the last run's replacement character was kept";
+}
+
 } // namespace
