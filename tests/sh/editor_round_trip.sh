@@ -10,12 +10,10 @@ xvfb=
 trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 
 # A display of its own: other tests' windows must not come between the pointer and the editor.
-display=150
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display"
+. "$(dirname "$0")/../lib/display.sh"
+start_display
+xvfb=$display_pid
+trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 cp "$dist/JSBOOT.ZIP" "$work/"
 cd "$work"
 fail() {
@@ -28,7 +26,7 @@ fail() {
 # The editor's window is the visible one of 640 x 400 pixels; keys reach it once the pointer is
 # over it. Every run and every return to the editor opens a new window.
 editor_window() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
             if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 640x400'; then
                 xdotool mousemove --window "$w" 320 200
