@@ -225,34 +225,15 @@ constexpr script::Function methods[] = {
     {"MemRequired", 1, script::native<mem_required>},
 };
 
-// Adds the method to a prototype of the media layer's `Bitmap`, when the class exists.
-void add_draw_lfb(js_State* J, bool registry) {
-    bool found = false;
-    script::guard(J, [&] {
-        if (registry) {
-            js_getregistry(J, bitmap_tag);
-        } else {
-            js_getglobal(J, bitmap_tag);
-            if (js_isobject(J, -1)) {
-                js_getproperty(J, -1, "prototype");
-                js_rot2pop1(J);
-            }
-        }
-        found = js_isobject(J, -1);
-        if (found) {
-            js_newcfunction(J, script::native<fx_draw_lfb>, "Bitmap.prototype.FxDrawLfb", 4);
-            js_defproperty(J, -2, "FxDrawLfb", script::method_attributes);
-        }
-        js_pop(J, 1);
-    });
-}
+constexpr script::Function bitmap_methods[] = {
+    {"FxDrawLfb", 4, script::native<fx_draw_lfb>},
+};
 
 } // namespace
 
 void init_texinfo(js_State* J) {
     script::define_class(J, {tag, "Texinfo", 1, script::native<construct>, methods});
-    add_draw_lfb(J, false);
-    add_draw_lfb(J, true);
+    script::add_methods(J, bitmap_tag, bitmap_methods);
 }
 
 } // namespace kaxo::dos_program

@@ -42,15 +42,13 @@ void render_svg(script::Call& call) {
 
 } // namespace
 
+constexpr script::Function bitmap_methods[] = {
+    {"RenderSVG", 1, script::native<render_svg>},
+};
+
 void init_nanosvg(js_State* J) {
     message(">>> %s\n", "init_nanosvg");
-    script::guard(J, [&] {
-        js_getglobal(J, "Bitmap");
-        js_getproperty(J, -1, "prototype");
-        js_newcfunction(J, script::native<render_svg>, "Bitmap.prototype.RenderSVG", 1);
-        js_defproperty(J, -2, "RenderSVG", script::method_attributes);
-        js_pop(J, 2);
-    });
+    script::add_methods(J, "Bitmap", bitmap_methods);
 }
 
 } // namespace kaxo

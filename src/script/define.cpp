@@ -44,6 +44,34 @@ void define_class(js_State* J, const ClassSpec& spec) {
     });
 }
 
+void add_methods(js_State* J, const char* class_name, std::span<const Function> methods) {
+    for (const bool registry : {false, true}) {
+        bool found = false;
+        guard(J, [&] {
+            if (registry) {
+                js_getregistry(J, class_name);
+            } else {
+                js_getglobal(J, class_name);
+                if (js_isobject(J, -1)) {
+                    js_getproperty(J, -1, "prototype");
+                    js_rot2pop1(J);
+                }
+            }
+            found = js_isobject(J, -1);
+        });
+        if (found) {
+            for (const Function& m : methods) {
+                const char* debug_name = interned(std::string(class_name) + ".prototype." + m.name);
+                guard(J, [&] {
+                    js_newcfunction(J, m.function, debug_name, m.length);
+                    js_defproperty(J, -2, m.name, method_attributes);
+                });
+            }
+        }
+        js_pop(J, 1);
+    }
+}
+
 void define_boolean_object(js_State* J, const char* name, bool value) {
     guard(J, [&] {
         js_newboolean(J, value);

@@ -36,6 +36,10 @@ void define_functions(js_State* J, std::span<const Function> functions);
 // Defines the class and its registry prototype.
 void define_class(js_State* J, const ClassSpec& spec);
 
+// Adds methods to both prototypes of a class that another module defined, with the debug names
+// "<class>.prototype.<method>"; nothing happens when the class does not exist.
+void add_methods(js_State* J, const char* class_name, std::span<const Function> methods);
+
 // Stores `value` as a plain global, made by the interpreter's Boolean, Number or String
 // constructor: flags and descriptive constants are objects, not primitives.
 void define_boolean_object(js_State* J, const char* name, bool value);

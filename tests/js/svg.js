@@ -58,5 +58,9 @@ function Setup() {
     var d = Object.getOwnPropertyDescriptor(Bitmap.prototype, "RenderSVG");
     Check(!d.writable && !d.enumerable && !d.configurable, "method attributes");
     CheckEqual(Bitmap.prototype.RenderSVG.length, 1);
+    // Bitmaps that native code makes have the method too.
+    var made = glGetTexImage(GL.TEXTURE_2D, 0);
+    Check(made instanceof Object && !(made instanceof Bitmap), "a bitmap made by native code");
+    CheckEqual(typeof made.RenderSVG, "function", "RenderSVG on the registry prototype");
     Pass();
 }
