@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Fetching 64 MiB from a loopback server: Curl.DoRequest against the curl command. Prints both
-# times and their ratio. Usage: bench/curl_download.sh [build folder]
+# times and their ratio, on the optimised build (scripts/build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
+dist=$root/build/dist
 work=$(mktemp -d)
 server=
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
-cp "$build/dist/JSBOOT.ZIP" .
+cp "$dist/JSBOOT.ZIP" .
 unset http_proxy HTTP_PROXY all_proxy ALL_PROXY
 size=$((64 << 20))
 head -c $size /dev/urandom >payload
@@ -24,7 +24,8 @@ curl -s -o fetched "$url"
 command=$((($(date +%s%N) - start) / 1000000))
 [ "$(stat -c %s fetched)" = $size ] || { echo "curl fetched a short file"; exit 1; }
 
-output=$("$build/dist/kaxo" -r -n "$root/bench/curl_download.js" "$url")
+output=$("$dist/kaxo" -r -n "$root/bench/curl_download.js" "$url")
 script=$(echo "$output" | sed -n 's/^MILLISECONDS //p')
 [ "$(echo "$output" | sed -n 's/^BYTES //p')" = $size ] || { echo "DoRequest fell short"; exit 1; }
-echo "curl command: $command ms, Curl.DoRequest: $script ms, ratio $(awk "BEGIN { printf \"%.2f\", $script / $command }")"
+echo "curl command: $command ms, Curl.DoRequest: $script ms"
+echo "RATIO curl $(awk "BEGIN { printf \"%.3f\", $script / $command }")"

@@ -77,6 +77,6 @@ int main() {
     const double small_ns = median(a), large_ns = median(b);
     std::printf("typed character, 20-line file:          %8.0f ns\n", small_ns);
     std::printf("typed character, line 20,000 of 40,000: %8.0f ns\n", large_ns);
-    std::printf("ratio (large / small): %.3f (limit 1.5)\n", large_ns / small_ns);
+    std::printf("RATIO editor_typing %.3f\n", large_ns / small_ns);
     return 0;
 }

@@ -64,7 +64,7 @@ int main() {
     }
     std::printf("gif: %d frames of 800x600: ours %.1f ms, ffmpeg -threads 1 %.1f ms\n", frames,
                 ours, theirs);
-    std::printf("gif: ratio %.2f (target <= 1)\n", ours / theirs);
+    std::printf("RATIO gif %.3f\n", ours / theirs);
     destroy_bitmap(target);
     std::remove(path.c_str());
 }

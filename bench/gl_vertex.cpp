@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int rounds = 7;
-constexpr double limit = 1.25;
+constexpr double limit = 1.2;
 
 long allocations = 0;
 
@@ -84,5 +84,6 @@ int main() {
                 window ? "GL window" : "no context", binding * 1e3, bare * 1e3);
     std::printf("ratio binding / bare: %.3f (at most %.2f)\n", ratio, limit);
     std::printf("interpreter allocations in a million binding calls: %ld\n", binding_allocations);
+    std::printf("RATIO gl_vertex %.3f\n", ratio);
     return ratio <= limit && binding_allocations == 0 ? 0 : 1;
 }

@@ -55,12 +55,13 @@ void use_mode(int mode) {
     update_transparency();
 }
 
-void report(const char* what, double ours, double theirs, const char* against, double limit,
-            bool at_most) {
-    const double ratio = ours / theirs;
-    const bool ok = at_most ? ratio <= limit : 1 / ratio >= limit;
-    std::printf("%-52s %8.2f ms vs %8.2f ms (%s): %s %.2f  [%s]\n", what, ours, theirs, against,
-                at_most ? "ratio" : "speed-up", at_most ? ratio : 1 / ratio, ok ? "ok" : "SLOW");
+// A ratio of times, or for a speed-up its inverse, as a line for people and one for bench/run.
+void report(const char* key, const char* what, double ours, double theirs, const char* against,
+            bool speed_up) {
+    const double figure = speed_up ? theirs / ours : ours / theirs;
+    std::printf("%-52s %8.2f ms vs %8.2f ms (%s): %s %.2f\n", what, ours, theirs, against,
+                speed_up ? "speed-up" : "ratio", figure);
+    std::printf("RATIO %s %.3f\n", key, figure);
 }
 
 void shapes(BITMAP* screen_bitmap) {
@@ -86,7 +87,8 @@ void shapes(BITMAP* screen_bitmap) {
         mode1 = std::min(mode1, time_ms([&] { draw(true); }));
     }
     const double library = time_ms([&] { draw(false); });
-    report("opaque boxes and circles, mode 1 / mode 0", mode1, solid, "mode 0", 1.5, true);
+    report("mode1_opaque", "opaque boxes and circles, mode 1 / mode 0", mode1, solid, "mode 0",
+           false);
     std::printf("%-52s %8.2f ms (for comparison: %.1f times mode 0)\n",
                 "  the same left to the library", library, library / solid);
 }
@@ -108,7 +110,7 @@ void translucent(BITMAP* screen_bitmap) {
             for (int i = 0; i < sprites; ++i)
                 draw_trans_sprite(screen_bitmap, sprite, (i * 37) % 600, (i * 53) % 440);
         });
-    report("DrawTrans of 64 x 64 sprites, mode 1", ours, library, "library", 3, false);
+    report("drawtrans", "DrawTrans of 64 x 64 sprites, mode 1", ours, library, "library", true);
     constexpr int boxes = 100;
     const auto [box_ours, box_library] = time_pair(
         [&] {
@@ -119,8 +121,8 @@ void translucent(BITMAP* screen_bitmap) {
             for (int i = 0; i < boxes; ++i)
                 rectfill(screen_bitmap, 0, 0, 639, 479, static_cast<int>(0x80102030u + i));
         });
-    report("translucent FilledBox of the screen, mode 1", box_ours, box_library, "library", 3,
-           false);
+    report("translucent_boxes", "translucent FilledBox of the screen, mode 1", box_ours,
+           box_library, "library", true);
     destroy_bitmap(sprite);
 }
 
@@ -158,8 +160,8 @@ void qoi_loading(std::string path) {
         if (!bmp) std::abort();
         destroy_bitmap(bmp);
     });
-    report("loading a large QOI picture into a bitmap", ours, ffmpeg_decode_ms(path), "ffmpeg", 1,
-           true);
+    report("qoi", "loading a large QOI picture into a bitmap", ours, ffmpeg_decode_ms(path),
+           "ffmpeg", false);
 }
 
 } // namespace

@@ -60,5 +60,6 @@ int main(int argc, char** argv) {
     const double ratio = ours / theirs;
     std::printf("%d pictures: %.3f s, ffmpeg %.3f s, ratio %.2f (at most %.1f)\n", pictures, ours,
                 theirs, ratio, allowed_ratio);
+    std::printf("RATIO mpeg1 %.3f\n", ratio);
     return ratio <= allowed_ratio ? 0 : 1;
 }

@@ -48,4 +48,5 @@ int main() {
     std::printf("native call with three numbers: %.3f times a bare interpreter function "
                 "(%.1f ns against %.1f ns per call)\n",
                 guarded / bare, guarded / 2e6 * 1e9, bare / 2e6 * 1e9);
+    std::printf("RATIO native_call %.3f\n", guarded / bare);
 }

@@ -51,4 +51,5 @@ int main() {
         loop, empty, noise, calls);
     std::printf("noise: ratio %.2f with the loop, %.2f without it (target <= 1.5)\n", noise / empty,
                 (noise - loop) / (empty - loop));
+    std::printf("RATIO noise %.3f\n", (noise - loop) / (empty - loop));
 }

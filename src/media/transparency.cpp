@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace kaxo::media {
@@ -57,17 +58,46 @@ int from_argb(int depth, std::uint32_t c) {
     return makecol_depth(depth, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
 }
 
-// One row of a sprite in mode 1, without branches and on rows that do not overlap, so that the
-// compiler blends several pixels at once. The same as `blend_alpha` for every pixel but the
-// sprite's mask colour, which leaves the target as it is.
+// Four pixels at a time. Red and blue, and alpha and green, sit in the two 16-bit halves of a
+// 32-bit lane, and each of (d x (256 - a) + s x a) >> 8 fits in its half: so 16-bit products do
+// it, which the baseline vector units multiply cheaply (a 32-bit one costs them several
+// shuffles).
+using Lanes16 = std::uint16_t __attribute__((vector_size(16)));
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+constexpr int pixels_per_step = 4;
+constexpr std::uint32_t low_bytes = 0x00FF00FF;
+
+Pixels4 halves_times(Pixels4 x, Pixels4 factor) {
+    return reinterpret_cast<Pixels4>(reinterpret_cast<Lanes16>(x) *
+                                     reinterpret_cast<Lanes16>(factor));
+}
+
+Pixels4 alpha_step(Pixels4 c, Pixels4 d, std::uint32_t skipped) {
+    const Pixels4 a = (c >> 24) | (c >> 24) << 16;
+    const Pixels4 keep = 0x01000100 - a;
+    const Pixels4 red_blue =
+        (halves_times(d & low_bytes, keep) + halves_times(c & low_bytes, a)) >> 8 & low_bytes;
+    const Pixels4 green =
+        (halves_times(d >> 8 & low_bytes, keep) + halves_times(c >> 8 & low_bytes, a)) & 0x0000FF00;
+    const Pixels4 mixed = red_blue | green | alpha_mask;
+    const Pixels4 kept = c > opaque_threshold ? c : mixed;
+    return c == skipped ? d : kept;
+}
+
+// One row of a sprite in mode 1, on rows that do not overlap. The same as `blend_alpha` for
+// every pixel but the sprite's mask colour, which leaves the target as it is.
 void alpha_row(const std::uint32_t* __restrict from, std::uint32_t* __restrict to, int count,
                std::uint32_t skipped) {
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t c = from[i], d = to[i];
-        const std::uint32_t mixed = blend_alpha_unless_opaque_wrapping(c, d);
-        const std::uint32_t kept = is_opaque(c) ? c : mixed;
-        to[i] = c == skipped ? d : kept;
+    int i = 0;
+    for (; i + pixels_per_step <= count; i += pixels_per_step) {
+        Pixels4 c, d;
+        std::memcpy(&c, from + i, sizeof c);
+        std::memcpy(&d, to + i, sizeof d);
+        const Pixels4 out = alpha_step(c, d, skipped);
+        std::memcpy(to + i, &out, sizeof out);
     }
+    for (; i < count; ++i)
+        if (from[i] != skipped) to[i] = blend_alpha(from[i], to[i]);
 }
 
 } // namespace
