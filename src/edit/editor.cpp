@@ -186,12 +186,18 @@ void paste(edi* e) {
     edi_clear_selection(e);
 }
 
+// A clipboard that cannot be had stops the program, also where assertions are compiled out.
+void require_clipboard(const struct edi* edi) {
+    assert(edi->cnp);
+    if (!edi->cnp) std::abort();
+}
+
 void copy_line(edi* e, const char* text, int length, bool line_end) {
     const int needed = length + (line_end ? 1 : 0) + 1;
     while (e->cnp_size - e->cnp_len < needed) {
         e->cnp_size *= 2;
         e->cnp = static_cast<char*>(std::realloc(e->cnp, e->cnp_size));
-        assert(e->cnp);
+        require_clipboard(e);
     }
     std::memcpy(e->cnp + e->cnp_len, text, length);
     e->cnp_len += length;
@@ -433,7 +439,7 @@ void edi_clear_selection(edi* e) {
 void edi_clear_cnp(edi* e) {
     if (!e->cnp) {
         e->cnp = static_cast<char*>(std::malloc(clipboard_initial_size));
-        assert(e->cnp);
+        require_clipboard(e);
         e->cnp_size = clipboard_initial_size;
     }
     e->cnp_len = 0;

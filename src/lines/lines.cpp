@@ -138,9 +138,11 @@ void lin_insertch(edi* e, textline* l, int column, char c) {
     e->changed = 1;
 }
 
-void lin_delch_right(edi* e, textline* l, int x) {
+void lin_delch_right(edi* e, textline* l, int column) {
     assert(l->length > 0);
-    assert(x >= 0 && static_cast<std::uint32_t>(x) < l->length);
+    assert(column >= 0);
+    const auto x = static_cast<std::uint32_t>(column);
+    assert(x < l->length);
     std::memmove(l->txt + x, l->txt + x + 1, l->length - x - 1);
     l->length--;
     e->changed = 1;

@@ -50,6 +50,18 @@ TEST(Lines, RemovingTheCursorLineWhenFirstAndTopMovesAllThree) {
     EXPECT_EQ(ed->top, second);
 }
 
+// A precondition that is broken stops the program with the condition it names.
+TEST(LinesDeathTest, BrokenPreconditionsNameTheirCondition) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are compiled out";
+#endif
+    Editor ed("ab");
+    EXPECT_DEATH(lin_delch_right(ed.get(), ed->first, 2), "x < l->length");
+    EXPECT_DEATH(lin_delch_left(ed.get(), ed->first, 0), "x > 0");
+    EXPECT_DEATH(lin_joinnext(ed.get(), ed->first), "succ");
+    EXPECT_DEATH(lin_joinprev(ed.get(), ed->first), "pred");
+}
+
 TEST(File, LoadAndSaveKeepTheBytes) {
     const std::string cases[] = {
         "",
