@@ -69,6 +69,20 @@ function Values(db) {
     CheckEqual(row.n, 1);
 }
 
+// Closing the database from inside a running Exec: the statement finishes, the connection goes
+// with it (the leak check at the end of the run sees it), and later calls know it is closed.
+function CloseWhileRunning() {
+    var db = new SQLite(":memory:");
+    var params = [1, 0];
+    Object.defineProperty(params, 1, { enumerable: true, get: function () {
+        db.Close();
+        return 2;
+    } });
+    var row = db.Exec("SELECT ?1 AS a, ?2 AS b", params)[0];
+    CheckEqual([row.a, row.b], [1, 2], "the statement still ran");
+    CheckThrows(function () { db.Exec("SELECT 1"); }, "Database was closed");
+}
+
 function Failures(db) {
     CheckThrows(function () { db.Exec("SELEC 1", []); },
                 "Can't prepare statment SELEC 1 (1): near \"SELEC\": syntax error\n");
@@ -92,6 +106,7 @@ function Setup() {
     Paths(db);
     Values(db);
     Failures(db);
+    CloseWhileRunning();
     db.Close();
     db.Close();
     CheckThrows(function () { db.Exec("SELECT 1"); }, "Database was closed");
