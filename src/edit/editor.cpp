@@ -192,7 +192,7 @@ void require_clipboard(const struct edi* edi) {
     if (!edi->cnp) std::abort();
 }
 
-void copy_line(edi* e, const char* text, int length, bool line_end) {
+void edi_copy_line(edi* e, const char* text, int length, bool line_end) {
     const int needed = length + (line_end ? 1 : 0) + 1;
     while (e->cnp_size - e->cnp_len < needed) {
         e->cnp_size *= 2;
@@ -458,19 +458,19 @@ void edi_copy_selection(edi* e) {
     };
     if (s.start_line == s.end_line) {
         auto [text, n] = piece(l, s.start_x, s.end_x);
-        copy_line(e, text, n, false);
+        edi_copy_line(e, text, n, false);
         return;
     }
     auto [text, n] = piece(l, s.start_x, static_cast<int>(l->length));
-    copy_line(e, text, n, true);
+    edi_copy_line(e, text, n, true);
     for (int line = s.start_line + 1; line < s.end_line && l->next; ++line) {
         l = l->next;
-        copy_line(e, l->txt, static_cast<int>(l->length), true);
+        edi_copy_line(e, l->txt, static_cast<int>(l->length), true);
     }
     if (l->next) {
         l = l->next;
         auto [last, m] = piece(l, 0, s.end_x);
-        copy_line(e, last, m, false);
+        edi_copy_line(e, last, m, false);
     }
 }
 
