@@ -27,11 +27,6 @@ constexpr const char* help_entry = "JSBOOT/help.txt";
 
 enum class CharClass { none, blank, alnum, other };
 
-bool is_alnum(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 128 && std::isalnum(u);
-}
-
 CharClass class_of(char c) {
     if (c == ' ' || c == '\t') return CharClass::blank;
     if (is_alnum(c)) return CharClass::alnum;
