@@ -33,16 +33,16 @@ struct BackendDeleter {
 };
 using BackendPtr = std::unique_ptr<net_socket, BackendDeleter>;
 
-struct SocketRecord {
+struct socket_state {
     static constexpr const char* tag = "WattSocket";
     net_socket* socket = nullptr;
     std::uint8_t udp = 0;
     std::uint8_t server = 0;
 
-    SocketRecord() = default;
-    SocketRecord(const SocketRecord&) = delete;
-    SocketRecord& operator=(const SocketRecord&) = delete;
-    ~SocketRecord() { release(); }
+    socket_state() = default;
+    socket_state(const socket_state&) = delete;
+    socket_state& operator=(const socket_state&) = delete;
+    ~socket_state() { release(); }
 
     // Takes an opened backend socket; from now on it counts as open.
     void adopt(BackendPtr opened) {
@@ -76,7 +76,7 @@ struct SocketRecord {
 
 // The open socket of `this`; throws when it was closed.
 net_socket* still_open(script::Call& call) {
-    net_socket* s = call.self<SocketRecord>().socket;
+    net_socket* s = call.self<socket_state>().socket;
     if (!s) script::fail("Socket was closed!");
     return s;
 }
@@ -120,7 +120,7 @@ void construct(script::Call& call) {
     const std::uint16_t port = call.uint16(3);
     const std::uint16_t local_port = call.is_number(4) ? call.uint16(4) : 0;
 
-    auto record = std::make_unique<SocketRecord>();
+    auto record = std::make_unique<socket_state>();
     BackendPtr backend(net_socket_create());
     if (!backend) throw std::bad_alloc();
     if (!open_backend(type, backend.get(), local_port, address, port)) {
@@ -154,7 +154,7 @@ void construct(script::Call& call) {
 
 void close(script::Call& call) {
     const bool flush = js_isboolean(call.state(), 1) && call.boolean(1);
-    SocketRecord& record = call.self<SocketRecord>();
+    socket_state& record = call.self<socket_state>();
     if (!record.socket) return;
     if (flush) {
         net_flush(record.socket);
@@ -346,7 +346,7 @@ constexpr script::Function methods[] = {
 
 void init_socket(js_State* J) {
     if (Kaxo.no_tcpip) return;
-    script::define_class(J, {SocketRecord::tag, "Socket", 3, script::native<construct>, methods});
+    script::define_class(J, {socket_state::tag, "Socket", 3, script::native<construct>, methods});
 }
 
 void socket_tick() {
