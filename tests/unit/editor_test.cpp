@@ -397,6 +397,36 @@ TEST(RandomKeys, KeepCursorRowLineAndTopConsistent) {
     }
 }
 
+// Shift+F1 opens the help in the boot archive at the heading of the word under the cursor; a
+// heading on the file's first line has no line end before it and is not found.
+TEST(Help, WordHelpOpensAtTheWordsHeading) {
+    std::string help = "### Input first\n";
+    for (int i = 0; i < 60; ++i)
+        help += "filler " + std::to_string(i) + "\n";
+    help += "### Setup()\nabout Setup\n";
+    const auto shown_for = [&](const char* text, int x) {
+        Editor ed(text);
+        const auto archive = ed.dir / "JSBOOT.ZIP";
+        int error = 0;
+        zip_t* z = zip_open(archive.c_str(), ZIP_CREATE, &error);
+        zip_source_t* src = zip_source_buffer(z, help.data(), help.size(), 0);
+        zip_file_add(z, "JSBOOT/help.txt", src, 0);
+        EXPECT_EQ(zip_close(z), 0);
+        const std::string boot = archive.string();
+        char* old_boot = Kaxo.boot_zip;
+        Kaxo.boot_zip = const_cast<char*>(boot.c_str());
+        ed->x = x;
+        ed.keys({key_shift_f1});
+        Kaxo.boot_zip = old_boot;
+        return std::pair{ed.console.was_shown("| ### Setup()"),
+                         ed.console.was_shown("| ### Input")};
+    };
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(shown_for("Setup();\n", x), std::pair(true, false)) << x;
+    EXPECT_EQ(shown_for("Input\n", 2), std::pair(false, true));
+    EXPECT_EQ(shown_for("(Setup)\n", 0), std::pair(false, true)) << "no word at a bracket";
+}
+
 TEST(Template, NewNameStartsFromTheArchiveTemplate) {
     Editor ed;
     const auto archive = ed.dir / "JSBOOT.ZIP";
