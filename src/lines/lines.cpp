@@ -185,10 +185,10 @@ textline* lin_joinnext(edi* e, textline* l) {
     return nullptr;
 }
 
+// Joining a line onto its predecessor is joining the predecessor with its successor, the last
+// line included.
 textline* lin_joinprev(edi* e, textline* l) {
     textline* pred = l->prev;
     assert(pred);
-    for (std::uint32_t i = 0; i < l->length; ++i)
-        lin_appendch(e, pred, l->txt[i]);
-    return lin_removeline(e, l);
+    return lin_joinnext(e, pred);
 }

@@ -39,6 +39,14 @@ TEST(Lines, SplitAndJoin) {
     EXPECT_EQ(ed->first->next, nullptr);
     lin_splitline(ed.get(), ed->first, 3);
     EXPECT_EQ(ed.text(), "abc\n\n");
+
+    // Onto the previous line, from the middle and from the end of the text.
+    Editor three("one\ntwo\nthree");
+    EXPECT_EQ(lin_joinprev(three.get(), three->first->next), three->first->next);
+    EXPECT_EQ(three.text(), "onetwo\nthree");
+    EXPECT_EQ(lin_joinprev(three.get(), three->first->next), nullptr);
+    EXPECT_EQ(three.text(), "onetwothree");
+    EXPECT_EQ(three->first->next, nullptr);
 }
 
 TEST(Lines, RemovingTheCursorLineWhenFirstAndTopMovesAllThree) {
