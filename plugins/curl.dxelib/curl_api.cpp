@@ -14,14 +14,14 @@ namespace {
 // Keeps the array being uploaded reachable until `DoRequest` reads it.
 constexpr const char* put_data = "__put_data__";
 
-CurlState& state_of(script::Call& call) {
-    return call.self<CurlState>();
+curl_state& state_of(script::Call& call) {
+    return call.self<curl_state>();
 }
 
 void construct(script::Call& call) {
     js_State* J = call.state();
     script::collect_garbage(J);
-    auto state = std::make_unique<CurlState>();
+    auto state = std::make_unique<curl_state>();
     state->easy = new_easy_handle(&state->upload);
     if (!state->easy) throw std::bad_alloc();
     script::push_record(J, std::move(state), script::Prototype::constructor);
@@ -34,7 +34,7 @@ void construct(script::Call& call) {
 template <TextOption which, CURLoption option> void set_text(script::Call& call) {
     const bool given = !call.is_undefined(1);
     const std::string text = call.string(1);
-    CurlState& state = state_of(call);
+    curl_state& state = state_of(call);
     std::string& copy = state.texts[static_cast<std::size_t>(which)];
     copy.clear();
     if (given && !text.empty()) {
@@ -81,7 +81,7 @@ void clear_headers(script::Call& call) {
 
 void add_header(script::Call& call) {
     const std::string line = call.string(1);
-    CurlState& state = state_of(call);
+    curl_state& state = state_of(call);
     curl_slist* list = curl_slist_append(state.headers.get(), line.c_str());
     if (!list) throw std::bad_alloc();
     // Appending keeps the head of a list; the first append makes one.
@@ -102,7 +102,7 @@ void add_post_data(script::Call& call) {
     const bool has_file_name = call.is_string(4);
     const std::string file_name = has_file_name ? call.string(4) : std::string();
 
-    CurlState& state = state_of(call);
+    curl_state& state = state_of(call);
     if (!state.form) state.form.reset(curl_mime_init(state.easy.get()));
     if (!state.form) throw std::bad_alloc();
     curl_mimepart* part = curl_mime_addpart(state.form.get());
@@ -122,7 +122,7 @@ void set_put_data(script::Call& call) {
 }
 
 template <Method method> void set_method(script::Call& call) {
-    CurlState& state = state_of(call);
+    curl_state& state = state_of(call);
     script::push_null(call.state());
     set_put_data(call);
     state.method = method;
@@ -131,7 +131,7 @@ template <Method method> void set_method(script::Call& call) {
 void set_put(script::Call& call) {
     js_State* J = call.state();
     if (!to_bytearray(J, 1)) script::fail("%s expected", bytearray_tag);
-    CurlState& state = state_of(call);
+    curl_state& state = state_of(call);
     script::guard(J, [&] { js_copy(J, 1); });
     set_put_data(call);
     state.method = Method::put;
@@ -139,7 +139,7 @@ void set_put(script::Call& call) {
 
 // Chooses the request's method on the handle. Each branch sets the upload flag itself, so that
 // a method chosen earlier never lingers into a later request.
-void prepare_method(js_State* J, CurlState& state) {
+void prepare_method(js_State* J, curl_state& state) {
     CURL* easy = state.easy.get();
     switch (state.method) {
     case Method::post:
@@ -168,7 +168,7 @@ void prepare_method(js_State* J, CurlState& state) {
 void do_request(script::Call& call) {
     js_State* J = call.state();
     const std::string url = call.string(1);
-    CurlState& state = state_of(call);
+    curl_state& state = state_of(call);
     ByteArrayPtr body(ByteArray_create());
     ByteArrayPtr headers(ByteArray_create());
     if (!body || !headers) throw std::bad_alloc();
@@ -244,7 +244,7 @@ constexpr script::Function methods[] = {
 
 void init_curl(js_State* J) {
     curl_global_init(CURL_GLOBAL_ALL);
-    script::define_class(J, {CurlState::tag, "Curl", 0, script::native<construct>, methods});
+    script::define_class(J, {curl_state::tag, "Curl", 0, script::native<construct>, methods});
 }
 
 void shutdown_curl() {

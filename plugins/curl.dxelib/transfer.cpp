@@ -39,12 +39,12 @@ extern "C" std::size_t Curl_write_callback(char* bytes, std::size_t size, std::s
 extern "C" std::size_t Curl_read_callback(char* buffer, std::size_t size, std::size_t count,
                                           void* source) {
     auto* upload = static_cast<UploadSource*>(source);
-    if (!upload || !upload->source || size * count == 0) return 0;
-    const ByteArray& array = *upload->source;
-    if (upload->position >= array.length) return 0;
-    const std::size_t n = std::min<std::size_t>(size * count, array.length - upload->position);
-    std::memcpy(buffer, array.data + upload->position, n);
-    upload->position += static_cast<std::uint32_t>(n);
+    if (!upload || !upload->put_source || size * count == 0) return 0;
+    const ByteArray& array = *upload->put_source;
+    if (upload->put_position >= array.length) return 0;
+    const std::size_t n = std::min<std::size_t>(size * count, array.length - upload->put_position);
+    std::memcpy(buffer, array.data + upload->put_position, n);
+    upload->put_position += static_cast<std::uint32_t>(n);
     return n;
 }
 

@@ -45,11 +45,11 @@ enum class TextOption {
 // What the upload callback reads: the array being sent and the next byte of it. Set only while
 // a PUT runs.
 struct UploadSource {
-    const ByteArray* source = nullptr;
-    std::uint32_t position = 0;
+    const ByteArray* put_source = nullptr;
+    std::uint32_t put_position = 0;
 };
 
-struct CurlState {
+struct curl_state {
     static constexpr const char* tag = "Curl";
     std::unique_ptr<CURL, EasyDeleter> easy;
     std::unique_ptr<curl_slist, HeaderListDeleter> headers;

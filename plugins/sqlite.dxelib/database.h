@@ -9,8 +9,11 @@
 
 namespace kaxo {
 
+// A script may close the database while `Exec` still runs a statement on it (from a getter of a
+// parameter or a setter that a result row reaches); the connection then goes once that
+// statement is finished, instead of staying open for good.
 struct ConnectionCloser {
-    void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
+    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 

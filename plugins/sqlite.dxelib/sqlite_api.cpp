@@ -35,12 +35,13 @@ void bind_parameter(js_State* J, sqlite3* db, sqlite3_stmt* statement, int i) {
     script::get_index(J, 2, i);
     int result = SQLITE_OK;
     if (const ByteArray* bytes = to_bytearray(J, -1)) {
-        // The parameter array keeps the array alive for as long as the statement runs. An empty
-        // array is an empty BLOB, which a null data pointer would turn into NULL.
+        // The bytes are bound as a copy: reading a later element may run a getter that grows,
+        // empties or drops this array before the statement runs. An empty array is an empty
+        // BLOB, which a null data pointer would turn into NULL.
         result = bytes->length == 0
                      ? sqlite3_bind_zeroblob(statement, number, 0)
                      : sqlite3_bind_blob(statement, number, bytes->data,
-                                         static_cast<int>(bytes->length), SQLITE_STATIC);
+                                         static_cast<int>(bytes->length), SQLITE_TRANSIENT);
     } else if (js_isnumber(J, -1)) {
         result = sqlite3_bind_double(statement, number, js_tonumber(J, -1));
     } else if (js_isnull(J, -1)) {

@@ -4,7 +4,6 @@
 #include "edit/syntax.h"
 
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -19,11 +18,6 @@ constexpr int error_key = 8;
 constexpr int label_width = 6;
 constexpr const char* key_labels[function_keys] = {"Help", "",     "Save", "Run", "",
                                                    "",     "Find", "",     "Log", "Exit"};
-
-bool is_alnum(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 128 && std::isalnum(u);
-}
 
 // The rows of the word table by first character, in table order, so that the first match is
 // found without trying the rows that cannot match.

@@ -27,11 +27,6 @@ constexpr const char* help_entry = "JSBOOT/help.txt";
 
 enum class CharClass { none, blank, alnum, other };
 
-bool is_alnum(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 128 && std::isalnum(u);
-}
-
 CharClass class_of(char c) {
     if (c == ' ' || c == '\t') return CharClass::blank;
     if (is_alnum(c)) return CharClass::alnum;
@@ -186,12 +181,18 @@ void paste(edi* e) {
     edi_clear_selection(e);
 }
 
-void copy_line(edi* e, const char* text, int length, bool line_end) {
+// A clipboard that cannot be had stops the program, also where assertions are compiled out.
+void require_clipboard(const struct edi* edi) {
+    assert(edi->cnp);
+    if (!edi->cnp) std::abort();
+}
+
+void edi_copy_line(edi* e, const char* text, int length, bool line_end) {
     const int needed = length + (line_end ? 1 : 0) + 1;
     while (e->cnp_size - e->cnp_len < needed) {
         e->cnp_size *= 2;
         e->cnp = static_cast<char*>(std::realloc(e->cnp, e->cnp_size));
-        assert(e->cnp);
+        require_clipboard(e);
     }
     std::memcpy(e->cnp + e->cnp_len, text, length);
     e->cnp_len += length;
@@ -433,7 +434,7 @@ void edi_clear_selection(edi* e) {
 void edi_clear_cnp(edi* e) {
     if (!e->cnp) {
         e->cnp = static_cast<char*>(std::malloc(clipboard_initial_size));
-        assert(e->cnp);
+        require_clipboard(e);
         e->cnp_size = clipboard_initial_size;
     }
     e->cnp_len = 0;
@@ -452,19 +453,19 @@ void edi_copy_selection(edi* e) {
     };
     if (s.start_line == s.end_line) {
         auto [text, n] = piece(l, s.start_x, s.end_x);
-        copy_line(e, text, n, false);
+        edi_copy_line(e, text, n, false);
         return;
     }
     auto [text, n] = piece(l, s.start_x, static_cast<int>(l->length));
-    copy_line(e, text, n, true);
+    edi_copy_line(e, text, n, true);
     for (int line = s.start_line + 1; line < s.end_line && l->next; ++line) {
         l = l->next;
-        copy_line(e, l->txt, static_cast<int>(l->length), true);
+        edi_copy_line(e, l->txt, static_cast<int>(l->length), true);
     }
     if (l->next) {
         l = l->next;
         auto [last, m] = piece(l, 0, s.end_x);
-        copy_line(e, last, m, false);
+        edi_copy_line(e, last, m, false);
     }
 }
 

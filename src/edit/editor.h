@@ -5,6 +5,7 @@
 #include "edit/keys.h"
 #include "lines/lines.h"
 
+#include <cctype>
 #include <string>
 
 namespace kaxo::edit {
@@ -57,6 +58,12 @@ void edi_cursor_left(edi* e);
 void edi_cursor_right(edi* e);
 void edi_cursor_up(edi* e);
 bool edi_cursor_down(edi* e);
+
+// Letters and digits of ASCII, which words are made of; bytes above 127 are neither.
+inline bool is_alnum(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 128 && std::isalnum(u);
+}
 
 // The display.
 void edi_redraw(edi* e);

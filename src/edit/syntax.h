@@ -15,7 +15,5 @@ struct SyntaxRow {
 };
 
 extern const SyntaxRow edi_syntax[];
-// Rows before the end row.
-extern const int edi_syntax_rows;
 
 } // namespace kaxo::edit

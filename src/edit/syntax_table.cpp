@@ -659,6 +659,4 @@ const SyntaxRow edi_syntax[] = {
     {Colour::black, 0, nullptr},
 };
 
-const int edi_syntax_rows = 650;
-
 } // namespace kaxo::edit

@@ -138,9 +138,11 @@ void lin_insertch(edi* e, textline* l, int column, char c) {
     e->changed = 1;
 }
 
-void lin_delch_right(edi* e, textline* l, int x) {
+void lin_delch_right(edi* e, textline* l, int column) {
     assert(l->length > 0);
-    assert(x >= 0 && static_cast<std::uint32_t>(x) < l->length);
+    assert(column >= 0);
+    const auto x = static_cast<std::uint32_t>(column);
+    assert(x < l->length);
     std::memmove(l->txt + x, l->txt + x + 1, l->length - x - 1);
     l->length--;
     e->changed = 1;
@@ -183,10 +185,10 @@ textline* lin_joinnext(edi* e, textline* l) {
     return nullptr;
 }
 
+// Joining a line onto its predecessor is joining the predecessor with its successor, the last
+// line included.
 textline* lin_joinprev(edi* e, textline* l) {
     textline* pred = l->prev;
     assert(pred);
-    for (std::uint32_t i = 0; i < l->length; ++i)
-        lin_appendch(e, pred, l->txt[i]);
-    return lin_removeline(e, l);
+    return lin_joinnext(e, pred);
 }

@@ -33,16 +33,16 @@ struct BackendDeleter {
 };
 using BackendPtr = std::unique_ptr<net_socket, BackendDeleter>;
 
-struct SocketRecord {
+struct socket_state {
     static constexpr const char* tag = "WattSocket";
     net_socket* socket = nullptr;
     std::uint8_t udp = 0;
     std::uint8_t server = 0;
 
-    SocketRecord() = default;
-    SocketRecord(const SocketRecord&) = delete;
-    SocketRecord& operator=(const SocketRecord&) = delete;
-    ~SocketRecord() { release(); }
+    socket_state() = default;
+    socket_state(const socket_state&) = delete;
+    socket_state& operator=(const socket_state&) = delete;
+    ~socket_state() { release(); }
 
     // Takes an opened backend socket; from now on it counts as open.
     void adopt(BackendPtr opened) {
@@ -74,10 +74,18 @@ struct SocketRecord {
     }
 };
 
-// The open socket of `this`, serviced once; throws when it was closed.
-net_socket* open_socket(script::Call& call) {
-    net_socket* s = call.self<SocketRecord>().socket;
+// The open socket of `this`; throws when it was closed.
+net_socket* still_open(script::Call& call) {
+    net_socket* s = call.self<socket_state>().socket;
     if (!s) script::fail("Socket was closed!");
+    return s;
+}
+
+// The open socket of `this`, serviced once; throws when it was closed. Every method but
+// `Close` starts here, before it looks at its arguments; a method whose arguments can run
+// script code (which may close the socket) asks `still_open` again afterwards.
+net_socket* open_socket(script::Call& call) {
+    net_socket* s = still_open(call);
     net_tick(s);
     return s;
 }
@@ -112,7 +120,7 @@ void construct(script::Call& call) {
     const std::uint16_t port = call.uint16(3);
     const std::uint16_t local_port = call.is_number(4) ? call.uint16(4) : 0;
 
-    auto record = std::make_unique<SocketRecord>();
+    auto record = std::make_unique<socket_state>();
     BackendPtr backend(net_socket_create());
     if (!backend) throw std::bad_alloc();
     if (!open_backend(type, backend.get(), local_port, address, port)) {
@@ -146,7 +154,7 @@ void construct(script::Call& call) {
 
 void close(script::Call& call) {
     const bool flush = js_isboolean(call.state(), 1) && call.boolean(1);
-    SocketRecord& record = call.self<SocketRecord>();
+    socket_state& record = call.self<socket_state>();
     if (!record.socket) return;
     if (flush) {
         net_flush(record.socket);
@@ -156,8 +164,9 @@ void close(script::Call& call) {
 }
 
 void mode(script::Call& call) {
+    open_socket(call);
     const std::uint16_t bits = call.uint16(1);
-    if (!net_set_mode(open_socket(call), bits)) script::fail("Modes not supported on Linux");
+    if (!net_set_mode(still_open(call), bits)) script::fail("Modes not supported on Linux");
 }
 
 void wait_flush(script::Call& call) {
@@ -173,8 +182,8 @@ void flush_next(script::Call& call) {
 }
 
 void flush(script::Call& call) {
-    const bool wait = js_isboolean(call.state(), 1) && call.boolean(1);
     net_socket* s = open_socket(call);
+    const bool wait = js_isboolean(call.state(), 1) && call.boolean(1);
     net_flush(s);
     if (wait) net_wait_flushed(s);
 }
@@ -198,8 +207,9 @@ void read_byte(script::Call& call) {
 
 // One read of at most n bytes, for the three methods that take a length.
 std::vector<std::uint8_t> read_up_to(script::Call& call) {
+    open_socket(call);
     const std::int32_t n = call.int32(1);
-    net_socket* s = open_socket(call);
+    net_socket* s = still_open(call);
     if (n <= 0) script::fail("Socket read length must be >= 0");
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(n, most_bytes_per_read)));
     buffer.resize(net_read(s, buffer.data(), buffer.size()));
@@ -264,12 +274,14 @@ void get_remote_host(script::Call& call) {
 }
 
 void write_byte(script::Call& call) {
+    open_socket(call);
     const auto byte = static_cast<std::uint8_t>(call.int16(1) & byte_mask);
-    net_write_byte(open_socket(call), byte);
+    net_write_byte(still_open(call), byte);
 }
 
 void write_bytes(script::Call& call) {
     js_State* J = call.state();
+    open_socket(call);
     if (!call.is_array(1)) script::fail("Array expected");
     const std::uint32_t count = call.length(1);
     std::vector<std::uint8_t> bytes(count);
@@ -278,18 +290,20 @@ void write_bytes(script::Call& call) {
         bytes[i] = static_cast<std::uint8_t>(call.int16(-1) & byte_mask);
         script::pop(J, 1);
     }
-    net_write(open_socket(call), bytes.data(), bytes.size());
+    net_write(still_open(call), bytes.data(), bytes.size());
 }
 
 void write_ints(script::Call& call) {
+    net_socket* s = open_socket(call);
     const ByteArray* bytes = to_bytearray(call.state(), 1);
     if (!bytes) script::fail("%s expected", bytearray_tag);
-    net_write(open_socket(call), bytes->data, bytes->length);
+    net_write(s, bytes->data, bytes->length);
 }
 
 void wait_input(script::Call& call) {
+    open_socket(call);
     const std::int16_t seconds = call.is_undefined(1) ? default_wait_seconds : call.int16(1);
-    switch (net_wait_input(open_socket(call), seconds)) {
+    switch (net_wait_input(still_open(call), seconds)) {
     case net_timed_out: script::fail("Connection timed out");
     case net_connection_ended: script::fail("Socket closed");
     default: break;
@@ -297,8 +311,9 @@ void wait_input(script::Call& call) {
 }
 
 void write_string(script::Call& call) {
+    open_socket(call);
     const std::string text = call.string(1);
-    net_socket* s = open_socket(call);
+    net_socket* s = still_open(call);
     if (net_write_string(s, text.c_str()) == 0)
         script::fail("Error writing: %s", net_socket_error_text(s));
 }
@@ -331,7 +346,7 @@ constexpr script::Function methods[] = {
 
 void init_socket(js_State* J) {
     if (Kaxo.no_tcpip) return;
-    script::define_class(J, {SocketRecord::tag, "Socket", 3, script::native<construct>, methods});
+    script::define_class(J, {socket_state::tag, "Socket", 3, script::native<construct>, methods});
 }
 
 void socket_tick() {

@@ -74,6 +74,20 @@ function BadInput() {
     u.Close();
     CheckThrows(function () { u.DataReady(); }, "Socket was closed!");
     CheckThrows(function () { u.WriteString("x"); }, "Socket was closed!");
+    // A closed socket says so before any argument is looked at.
+    CheckThrows(function () { u.WriteBytes(5); }, "Socket was closed!");
+    CheckThrows(function () { u.WriteInts([1]); }, "Socket was closed!");
+    CheckThrows(function () { u.ReadBytes(0); }, "Socket was closed!");
+    var converted = false;
+    CheckThrows(function () {
+        u.WriteByte({ valueOf: function () { converted = true; return 1; } });
+    }, "Socket was closed!");
+    CheckEqual(converted, false, "no argument of a closed socket is converted");
+    // An argument whose conversion closes the socket does not reach it.
+    var v = new WattSocket(SOCKET.UDP, SOCKET.LOOPBACK, 9);
+    CheckThrows(function () {
+        v.WriteBytes([{ valueOf: function () { v.Close(); return 1; } }]);
+    }, "Socket was closed!");
 }
 
 function TcpBothWays() {

@@ -55,6 +55,32 @@ function Values(db) {
     CheckEqual(get("undef").type, "null", "undefined stays unbound");
     CheckEqual(get("null").type, "null");
     CheckEqual(db.Exec("SELECT x FROM v WHERE k = 'blob'")[0].x, "", "plain path: text up to the zero byte");
+
+    // A later parameter's getter that grows an array bound before it: the statement sees the
+    // bytes as they were bound, not the memory they used to lie in.
+    var grown = new ByteArray([1, 2, 3, 4, 5, 6, 7, 8, 9]);
+    var params = [grown, 0];
+    Object.defineProperty(params, 1, { enumerable: true, get: function () {
+        for (var i = 0; i < 100000; i++) grown.Push(0);
+        return 1;
+    } });
+    var row = db.Exec("SELECT hex(?1) AS h, ?2 AS n", params)[0];
+    CheckEqual(row.h, "010203040506070809", "a blob changed by a later getter");
+    CheckEqual(row.n, 1);
+}
+
+// Closing the database from inside a running Exec: the statement finishes, the connection goes
+// with it (the leak check at the end of the run sees it), and later calls know it is closed.
+function CloseWhileRunning() {
+    var db = new SQLite(":memory:");
+    var params = [1, 0];
+    Object.defineProperty(params, 1, { enumerable: true, get: function () {
+        db.Close();
+        return 2;
+    } });
+    var row = db.Exec("SELECT ?1 AS a, ?2 AS b", params)[0];
+    CheckEqual([row.a, row.b], [1, 2], "the statement still ran");
+    CheckThrows(function () { db.Exec("SELECT 1"); }, "Database was closed");
 }
 
 function Failures(db) {
@@ -80,6 +106,7 @@ function Setup() {
     Paths(db);
     Values(db);
     Failures(db);
+    CloseWhileRunning();
     db.Close();
     db.Close();
     CheckThrows(function () { db.Exec("SELECT 1"); }, "Database was closed");

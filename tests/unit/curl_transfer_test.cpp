@@ -40,10 +40,10 @@ TEST(CurlTransfer, AnUploadComesOutInPiecesAndEnds) {
     for (std::size_t n; (n = Curl_read_callback(buffer, 1, sizeof buffer, &upload)) > 0;)
         sent.insert(sent.end(), buffer, buffer + n);
     EXPECT_EQ(sent, (std::vector<char>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(upload.position, 10u);
+    EXPECT_EQ(upload.put_position, 10u);
     kaxo::UploadSource none{};
     EXPECT_EQ(Curl_read_callback(buffer, 1, sizeof buffer, &none), 0u);
-    upload.position = 0;
+    upload.put_position = 0;
     EXPECT_EQ(Curl_read_callback(buffer, 0, sizeof buffer, &upload), 0u);
 }
 

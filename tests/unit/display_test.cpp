@@ -1,5 +1,9 @@
 #include "editor_support.h"
 
+#include "edit/syntax.h"
+
+#include <cstring>
+
 using namespace editor_test;
 
 namespace {
@@ -33,6 +37,25 @@ TEST(Display, ColoursWordsStringsAndComments) {
     EXPECT_EQ(fg(ed, 3, at(".length")), colour(Colour::light_cyan));
     EXPECT_EQ(fg(ed, 3, at("Stop")), colour(Colour::light_red));
     EXPECT_EQ(fg(ed, 3, at("my_if") + 3), colour(Colour::light_magenta)); // '_' ends a word
+}
+
+// The word table: 650 rows before its end row, each length the word's own but the comment's,
+// and where a word occurs twice the earlier row (and colour) wins.
+TEST(Display, WordTableRows) {
+    int rows = 0;
+    for (; edi_syntax[rows].word; ++rows) {
+        if (rows == 0) continue;
+        EXPECT_EQ(edi_syntax[rows].length,
+                  static_cast<std::int32_t>(std::strlen(edi_syntax[rows].word)))
+            << edi_syntax[rows].word;
+    }
+    EXPECT_EQ(rows, 650);
+    EXPECT_EQ(edi_syntax[0].length, -1);
+    Editor ed("x.length; SavePngImage; a.SavePngImage\n");
+    edi_redraw(ed.get());
+    EXPECT_EQ(fg(ed, 1, 2), colour(Colour::light_cyan)); // not the later yellow .length
+    EXPECT_EQ(fg(ed, 1, 11), colour(Colour::light_red)); // not the later red row
+    EXPECT_EQ(fg(ed, 1, 26), colour(Colour::yellow));    // .SavePngImage has a row of its own
 }
 
 TEST(Display, StatusRowAndFunctionKeys) {

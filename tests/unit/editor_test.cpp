@@ -39,6 +39,14 @@ TEST(Lines, SplitAndJoin) {
     EXPECT_EQ(ed->first->next, nullptr);
     lin_splitline(ed.get(), ed->first, 3);
     EXPECT_EQ(ed.text(), "abc\n\n");
+
+    // Onto the previous line, from the middle and from the end of the text.
+    Editor three("one\ntwo\nthree");
+    EXPECT_EQ(lin_joinprev(three.get(), three->first->next), three->first->next);
+    EXPECT_EQ(three.text(), "onetwo\nthree");
+    EXPECT_EQ(lin_joinprev(three.get(), three->first->next), nullptr);
+    EXPECT_EQ(three.text(), "onetwothree");
+    EXPECT_EQ(three->first->next, nullptr);
 }
 
 TEST(Lines, RemovingTheCursorLineWhenFirstAndTopMovesAllThree) {
@@ -48,6 +56,18 @@ TEST(Lines, RemovingTheCursorLineWhenFirstAndTopMovesAllThree) {
     EXPECT_EQ(ed->first, second);
     EXPECT_EQ(ed->cursor, second);
     EXPECT_EQ(ed->top, second);
+}
+
+// A precondition that is broken stops the program with the condition it names.
+TEST(LinesDeathTest, BrokenPreconditionsNameTheirCondition) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are compiled out";
+#endif
+    Editor ed("ab");
+    EXPECT_DEATH(lin_delch_right(ed.get(), ed->first, 2), "x < l->length");
+    EXPECT_DEATH(lin_delch_left(ed.get(), ed->first, 0), "x > 0");
+    EXPECT_DEATH(lin_joinnext(ed.get(), ed->first), "succ");
+    EXPECT_DEATH(lin_joinprev(ed.get(), ed->first), "pred");
 }
 
 TEST(File, LoadAndSaveKeepTheBytes) {
@@ -383,6 +403,36 @@ TEST(RandomKeys, KeepCursorRowLineAndTopConsistent) {
             ASSERT_EQ(ed.text(), expected) << "step " << step;
         }
     }
+}
+
+// Shift+F1 opens the help in the boot archive at the heading of the word under the cursor; a
+// heading on the file's first line has no line end before it and is not found.
+TEST(Help, WordHelpOpensAtTheWordsHeading) {
+    std::string help = "### Input first\n";
+    for (int i = 0; i < 60; ++i)
+        help += "filler " + std::to_string(i) + "\n";
+    help += "### Setup()\nabout Setup\n";
+    const auto shown_for = [&](const char* text, int x) {
+        Editor ed(text);
+        const auto archive = ed.dir / "JSBOOT.ZIP";
+        int error = 0;
+        zip_t* z = zip_open(archive.c_str(), ZIP_CREATE, &error);
+        zip_source_t* src = zip_source_buffer(z, help.data(), help.size(), 0);
+        zip_file_add(z, "JSBOOT/help.txt", src, 0);
+        EXPECT_EQ(zip_close(z), 0);
+        const std::string boot = archive.string();
+        char* old_boot = Kaxo.boot_zip;
+        Kaxo.boot_zip = const_cast<char*>(boot.c_str());
+        ed->x = x;
+        ed.keys({key_shift_f1});
+        Kaxo.boot_zip = old_boot;
+        return std::pair{ed.console.was_shown("| ### Setup()"),
+                         ed.console.was_shown("| ### Input")};
+    };
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(shown_for("Setup();\n", x), std::pair(true, false)) << x;
+    EXPECT_EQ(shown_for("Input\n", 2), std::pair(false, true));
+    EXPECT_EQ(shown_for("(Setup)\n", 0), std::pair(false, true)) << "no word at a bracket";
 }
 
 TEST(Template, NewNameStartsFromTheArchiveTemplate) {
