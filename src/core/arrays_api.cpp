@@ -102,8 +102,12 @@ int ByteArray_push(ByteArray* array, int value) {
 void ByteArray_destroy(ByteArray* array) {
     destroy_array(array);
 }
+// A module that hands on what a failed create call gave gets a script error.
 void ByteArray_fromStruct(js_State* J, ByteArray* array) {
-    c_entry(J, [&] { push_bytearray(J, ByteArrayPtr(array)); });
+    c_entry(J, [&] {
+        if (!array) throw std::bad_alloc();
+        push_bytearray(J, ByteArrayPtr(array));
+    });
 }
 void ByteArray_fromBytes(js_State* J, const std::uint8_t* bytes, std::size_t size) {
     c_entry(J, [&] { push_copy<ByteTraits>(J, bytes, size); });
@@ -119,7 +123,10 @@ void IntArray_destroy(IntArray* array) {
     destroy_array(array);
 }
 void IntArray_fromStruct(js_State* J, IntArray* array) {
-    c_entry(J, [&] { push_intarray(J, IntArrayPtr(array)); });
+    c_entry(J, [&] {
+        if (!array) throw std::bad_alloc();
+        push_intarray(J, IntArrayPtr(array));
+    });
 }
 void IntArray_fromBytes(js_State* J, const std::uint8_t* bytes, std::size_t count) {
     c_entry(J, [&] { push_copy<IntTraits>(J, bytes, count); });

@@ -12,10 +12,15 @@ Buffer Buffer::allocate(std::size_t size) noexcept {
     return buffer;
 }
 
-void Buffer::shrink(std::size_t size) {
-    if (size >= size_) return;
+bool Buffer::resize(std::size_t size) noexcept {
+    if (size == SIZE_MAX) return false;
+    auto* data = static_cast<std::uint8_t*>(std::realloc(data_.get(), size + 1));
+    if (!data) return false;
+    static_cast<void>(data_.release());
+    data_.reset(data);
     size_ = size;
     data_.get()[size] = 0;
+    return true;
 }
 
 } // namespace kaxo

@@ -29,10 +29,11 @@ class Buffer {
     // The text up to the first NUL.
     const char* c_str() const { return reinterpret_cast<const char*>(data_.get()); }
     std::string_view view() const { return {c_str(), size_}; }
+    // Changes the size to `size` bytes (and the NUL after them), keeping the bytes that both
+    // sizes hold; false, with the buffer unchanged, when memory runs out.
+    bool resize(std::size_t size) noexcept;
     // Hands the malloc'ed block to a C caller.
     std::uint8_t* release() { return data_.release(); }
-    // Keeps only the first `size` bytes (and the NUL after them).
-    void shrink(std::size_t size);
 
   private:
     std::unique_ptr<std::uint8_t, FreeDeleter> data_;

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kaxo {
@@ -89,9 +90,45 @@ void bytes_to_string(script::Call& call) {
     call.result(std::string_view(text));
 }
 
+// The parameter text on one line. A parameter list holds only names, commas, blanks and
+// comments, so the comments can go and line ends can become blanks: then a line comment cannot
+// swallow the rest of the wrapper, and the body starts on the wrapper's first line. An
+// unterminated block comment is kept for the compiler to report.
+std::string one_line_parameters(std::string_view params) {
+    constexpr std::string_view line_ends[] = {"\n", "\r", "\u2028", "\u2029"};
+    auto line_end_at = [&](std::size_t i) -> std::size_t {
+        for (std::string_view end : line_ends)
+            if (params.substr(i, end.size()) == end) return end.size();
+        return 0;
+    };
+    std::string line;
+    std::size_t i = 0;
+    while (i < params.size()) {
+        if (params.substr(i, 2) == "//") {
+            while (i < params.size() && !line_end_at(i))
+                ++i;
+            line += ' ';
+        } else if (params.substr(i, 2) == "/*") {
+            const std::size_t close = params.find("*/", i + 2);
+            if (close == std::string_view::npos) {
+                line += params.substr(i);
+                break;
+            }
+            i = close + 2;
+            line += ' ';
+        } else if (const std::size_t end = line_end_at(i)) {
+            i += end;
+            line += ' ';
+        } else {
+            line += params[i++];
+        }
+    }
+    return line;
+}
+
 void named_function(script::Call& call) {
     js_State* J = call.state();
-    const std::string params = call.string(1);
+    const std::string params = one_line_parameters(call.string(1));
     const std::string body = call.is_undefined(2) ? std::string() : call.string(2);
     const std::string name = call.is_undefined(3) ? std::string("[string]") : call.string(3);
     // The body keeps its own line numbers: it starts on the wrapper's first line.

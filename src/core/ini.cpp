@@ -44,9 +44,12 @@ void tokenise(char* b, std::size_t end) {
             std::size_t eq = i;
             while (eq < end && b[eq] != '=' && b[eq] != '\n')
                 ++eq;
-            if (eq == end || b[eq] == '\n') {
-                clear(i, eq);
-                i = eq;
+            // Without an "=" there is no value, and without a key the value would be read
+            // as one: both lines are dropped.
+            if (eq == end || b[eq] == '\n' || eq == i) {
+                const std::size_t eol = line_end(eq);
+                clear(i, eol);
+                i = eol;
                 continue;
             }
             for (std::size_t k = eq; k > i && blank(b[k - 1]); --k)

@@ -175,10 +175,6 @@ std::span<const std::string> script_arguments() {
     return arguments;
 }
 
-const IniFile* settings_file() {
-    return ini_file ? &*ini_file : nullptr;
-}
-
 void release_settings() {
     ini_file.reset();
     arguments.clear();

@@ -24,8 +24,6 @@ void configure(int argc, char** argv, const CommandLine& line);
 // The words from the script name on: the script and its parameters.
 std::span<const std::string> script_arguments();
 
-// The parsed ini file, which lives for the whole program; nullptr when there is none.
-const IniFile* settings_file();
 // Frees what start-up kept for the whole program, before it ends.
 void release_settings();
 

@@ -5,6 +5,7 @@
 
 #include "core/arrays.h"
 #include "core/util.h"
+#include "core/zip_names.h"
 #include "script/define.h"
 
 #include <zip.h>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace kaxo {
@@ -41,10 +41,6 @@ struct zip_state {
 constexpr int default_level = 6;
 constexpr int max_level = 9;
 
-struct EntryCloser {
-    void operator()(zip_file_t* file) const noexcept { zip_fclose(file); }
-};
-
 zip_state& open_record(script::Call& call) {
     zip_state& zip = call.self<zip_state>();
     if (!zip.archive) script::fail("ZIP was closed!");
@@ -61,32 +57,6 @@ zip_state& for_writing(script::Call& call) {
     zip_state& zip = open_record(call);
     if (!zip.can_write) script::fail("ZIP was not opened for writing!");
     return zip;
-}
-
-zip_int64_t locate(zip_t* archive, const std::string& name) {
-    return zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
-}
-
-// The whole entry, or nothing when it cannot be opened or read in full.
-std::optional<std::vector<std::uint8_t>> read_entry(zip_t* archive, const std::string& name) {
-    const zip_int64_t index = locate(archive, name);
-    if (index < 0) return std::nullopt;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        return std::nullopt;
-    const std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, index, 0));
-    if (!file) return std::nullopt;
-    std::vector<std::uint8_t> bytes(stat.size);
-    zip_uint64_t done = 0;
-    while (done < stat.size) {
-        const zip_int64_t got = zip_fread(file.get(), bytes.data() + done, stat.size - done);
-        if (got <= 0) return std::nullopt;
-        done += static_cast<zip_uint64_t>(got);
-    }
-    std::uint8_t extra;
-    if (zip_fread(file.get(), &extra, 1) != 0) return std::nullopt;
-    return bytes;
 }
 
 // The step at which adding an entry failed, named as the messages name it.
@@ -215,13 +185,12 @@ void add_file(script::Call& call) {
 void extract_file(script::Call& call) {
     const std::string entry = call.string(1);
     const std::string path = call.string(2);
-    const auto bytes = read_entry(for_reading(call).archive, entry);
+    const Buffer bytes = read_open_entry(for_reading(call).archive, entry.c_str());
     if (!bytes)
         script::fail("Could not extract '%s' into '%s' from ZIP (zip_entry_open)!", entry.c_str(),
                      path.c_str());
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    const bool written =
-        file && std::fwrite(bytes->data(), 1, bytes->size(), file) == bytes->size();
+    const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = file && std::fclose(file) == 0;
     if (!written)
         script::fail("Could not extract '%s' into '%s' from ZIP (zip_entry_fread)!", entry.c_str(),
@@ -254,20 +223,20 @@ void write_ints(script::Call& call) {
     add_or_fail(zip, entry, {array.data, array.length});
 }
 
-std::vector<std::uint8_t> entry_bytes(script::Call& call, const std::string& entry) {
-    auto bytes = read_entry(for_reading(call).archive, entry);
+Buffer entry_bytes(script::Call& call, const std::string& entry) {
+    Buffer bytes = read_open_entry(for_reading(call).archive, entry.c_str());
     if (!bytes)
         script::fail("Could not extract entry '%s' from ZIP (zip_entry_open)!", entry.c_str());
-    return std::move(*bytes);
+    return bytes;
 }
 
 void read_bytes(script::Call& call) {
     js_State* J = call.state();
     const std::string entry = call.string(1);
-    const std::vector<std::uint8_t> bytes = entry_bytes(call, entry);
+    const Buffer bytes = entry_bytes(call, entry);
     script::push_new_array(J);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        script::push(J, static_cast<double>(bytes[i]));
+        script::push(J, static_cast<double>(bytes.data()[i]));
         script::set_index(J, -2, static_cast<int>(i));
     }
     call.result_pushed();
@@ -275,8 +244,8 @@ void read_bytes(script::Call& call) {
 
 void read_ints(script::Call& call) {
     const std::string entry = call.string(1);
-    const std::vector<std::uint8_t> bytes = entry_bytes(call, entry);
-    push_bytearray(call.state(), bytes);
+    const Buffer bytes = entry_bytes(call, entry);
+    push_bytearray(call.state(), bytes.bytes());
     call.result_pushed();
 }
 
@@ -284,7 +253,7 @@ void delete_file(script::Call& call) {
     const std::string entry = call.string(1);
     zip_state& zip = open_record(call);
     if (!zip.can_delete) script::fail("ZIP was not opened for deleting!");
-    const zip_int64_t index = locate(zip.archive, entry);
+    const zip_int64_t index = find_entry(zip.archive, entry.c_str());
     if (index < 0 || zip_delete(zip.archive, static_cast<zip_uint64_t>(index)) != 0)
         script::fail("Could not delete '%s' from ZIP (zip_entries_delete)!", entry.c_str());
 }

@@ -4,6 +4,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace kaxo {
 
 namespace {
@@ -17,13 +20,12 @@ struct EntryCloser {
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
 
+// Room for an entry before its first bytes have been read; it doubles as they arrive.
+constexpr std::size_t first_claim = 64 * 1024;
+
 Archive open_archive(const char* path) {
     int error = 0;
     return Archive(zip_open(path, ZIP_RDONLY, &error));
-}
-
-zip_int64_t locate(zip_t* archive, const char* entry) {
-    return zip_name_locate(archive, entry, ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
 }
 
 } // namespace
@@ -34,35 +36,49 @@ std::optional<EntryName> split_entry_name(std::string_view name) {
     return EntryName{std::string(name.substr(0, at)), std::string(name.substr(at + 1))};
 }
 
+std::int64_t find_entry(zip_t* archive, const char* entry) noexcept {
+    return zip_name_locate(archive, entry, ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+}
+
 bool zip_entry_exists(const char* archive, const char* entry) noexcept {
     if (!archive || !entry) return false;
     const Archive zip = open_archive(archive);
-    return zip && locate(zip.get(), entry) >= 0;
+    return zip && find_entry(zip.get(), entry) >= 0;
+}
+
+Buffer read_open_entry(zip_t* archive, const char* entry) noexcept {
+    const zip_int64_t index = find_entry(archive, entry);
+    if (index < 0) return {};
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return {};
+    if (stat.size >= std::numeric_limits<std::size_t>::max()) return {};
+    const Entry file(zip_fopen_index(archive, index, 0));
+    if (!file) return {};
+    // The size comes from the archive: the buffer grows as the bytes arrive, so that a damaged
+    // header that claims more than the entry holds costs no more memory than the entry.
+    Buffer buffer =
+        Buffer::allocate(static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size, first_claim)));
+    if (!buffer) return {};
+    std::size_t done = 0;
+    while (done < stat.size) {
+        const auto doubled = std::min<zip_uint64_t>(stat.size, zip_uint64_t{done} * 2);
+        if (done == buffer.size() && !buffer.resize(static_cast<std::size_t>(doubled))) return {};
+        const zip_int64_t got = zip_fread(file.get(), buffer.data() + done, buffer.size() - done);
+        if (got <= 0) return {};
+        done += static_cast<std::size_t>(got);
+    }
+    // An entry that holds more than its header says is as damaged as one that holds less.
+    std::uint8_t extra;
+    if (zip_fread(file.get(), &extra, 1) != 0) return {};
+    return buffer;
 }
 
 Buffer read_zip_entry(const char* archive, const char* entry) noexcept {
     if (!archive || !entry) return {};
     const Archive zip = open_archive(archive);
     if (!zip) return {};
-    const zip_int64_t index = locate(zip.get(), entry);
-    if (index < 0) return {};
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(zip.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return {};
-    const Entry file(zip_fopen_index(zip.get(), index, 0));
-    if (!file) return {};
-    Buffer buffer = Buffer::allocate(stat.size);
-    if (!buffer) return {};
-    zip_uint64_t done = 0;
-    while (done < stat.size) {
-        const zip_int64_t got = zip_fread(file.get(), buffer.data() + done, stat.size - done);
-        if (got <= 0) return {};
-        done += static_cast<zip_uint64_t>(got);
-    }
-    // An entry that holds more than its header says is as damaged as one that holds less.
-    std::uint8_t extra;
-    if (zip_fread(file.get(), &extra, 1) != 0) return {};
-    return buffer;
+    return read_open_entry(zip.get(), entry);
 }
 
 Buffer read_zip_entry(std::string_view name) noexcept {

@@ -6,11 +6,13 @@
 #include "core/buffer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 struct PACKFILE;
+struct zip;
 
 namespace kaxo {
 
@@ -27,6 +29,11 @@ bool zip_entry_exists(const char* archive, const char* entry) noexcept;
 // that holds fewer or more bytes than its header says.
 Buffer read_zip_entry(const char* archive, const char* entry) noexcept;
 Buffer read_zip_entry(std::string_view name) noexcept;
+
+// For an archive that is already open: the index of the entry (negative when it is missing),
+// and the whole entry, read as `read_zip_entry` reads it.
+std::int64_t find_entry(zip* archive, const char* entry) noexcept;
+Buffer read_open_entry(zip* archive, const char* entry) noexcept;
 
 } // namespace kaxo
 

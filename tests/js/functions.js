@@ -30,6 +30,12 @@ function Setup() {
     var broken = NamedFunction("", "\nnull.x;", "broken");
     CheckThrows(broken, "", "runtime error");
     CheckThrows(function () { NamedFunction("", "(", "syntax"); }, "syntax:");
+    // The parameter text may hold comments and line ends, as for the Function constructor,
+    // and the body's lines stay its own.
+    var commented = NamedFunction("a /* the first */,\n b // the second", "return a + b");
+    CheckEqual(commented(2, 3), 5, "comments in the parameter text");
+    CheckThrows(function () { NamedFunction("a,\n b", "\n)", "lines"); }, "lines:2:",
+                "the body's line numbers");
 
     CheckEqual(GetEnv("KAXO_TEST_VALUE"), null);
     Check(GetEnv("PATH") !== null, "PATH is set");

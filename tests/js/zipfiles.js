@@ -1,4 +1,5 @@
 // Zip: writing, reading, listing, extracting and deleting entries; modes and messages.
+// fixture: size_claim.zip
 Include("check.js");
 
 function Setup() {
@@ -67,5 +68,30 @@ function Setup() {
     lost.WriteBytes("a", [1]);
     RmDir("gone");
     CheckThrows(function () { lost.Close(); }, "ZIP error!");
+
+    // An entry larger than the first room made for it comes back whole.
+    var large = new ByteArray();
+    for (var i = 0; i < 200000; i++) large.Push(i * 7);
+    var big = new Zip("large.zip", "w");
+    big.WriteInts("large.bin", large);
+    big.Close();
+    var back = new Zip("large.zip", "r").ReadInts("large.bin");
+    CheckEqual(back.length, 200000);
+    CheckEqual([back.Get(65535), back.Get(65536), back.Get(199999)],
+               [(65535 * 7) & 255, (65536 * 7) & 255, (199999 * 7) & 255]);
+
+    // The entry big.bin holds 17 bytes, and its sizes claim 2^62: a damaged entry, which is
+    // refused without making room for what it claims.
+    var claim = new Zip("size_claim.zip", "r");
+    CheckEqual(claim.GetEntries()[0].size, Math.pow(2, 62));
+    CheckThrows(function () { claim.ReadInts("big.bin"); },
+                "Could not extract entry 'big.bin' from ZIP (zip_entry_open)!");
+    CheckThrows(function () { claim.ReadBytes("big.bin"); },
+                "Could not extract entry 'big.bin' from ZIP (zip_entry_open)!");
+    CheckThrows(function () { claim.ExtractFile("big.bin", "big.out"); },
+                "Could not extract 'big.bin' into 'big.out' from ZIP (zip_entry_open)!");
+    claim.Close();
+    CheckThrows(function () { ReadZIP("size_claim.zip", "big.bin"); },
+                "Can't open ZIP 'size_claim.zip' = 'big.bin'");
     Pass();
 }

@@ -45,6 +45,16 @@ TEST(Ini, MalformedLinesAreDropped) {
     EXPECT_STREQ(value(ini, nullptr, "last"), "ok");
 }
 
+// A line without a key would leave its value where a key belongs, and every later key would be
+// read as the value before it.
+TEST(Ini, ALineWithoutAKeyIsDroppedAndTheRestStillRead) {
+    const auto ini = parse("=lost\n  = also lost\nw = 640\n[Video]\n=\"q\"\nb = 16\n");
+    EXPECT_STREQ(value(ini, nullptr, "w"), "640");
+    EXPECT_STREQ(value(ini, "Video", "b"), "16");
+    EXPECT_STREQ(value(ini, nullptr, "lost"), "<none>");
+    EXPECT_STREQ(value(ini, nullptr, "also lost"), "<none>");
+}
+
 TEST(Ini, FirstMatchWinsAndKeysKeepInnerBlanks) {
     const auto ini = parse("a key = 1\na key = 2\n");
     EXPECT_STREQ(value(ini, nullptr, "A KEY"), "1");
