@@ -22,10 +22,11 @@ const char* interned(std::string name) {
     return names.insert(std::move(name)).first->c_str();
 }
 
-void push_prototype(js_State* J, const ClassSpec& spec) {
+void push_prototype(js_State* J, const ClassDefinition& definition) {
     push_new_object(J);
-    for (const Function& m : spec.methods) {
-        const char* debug_name = interned(std::string(spec.debug_word) + ".prototype." + m.name);
+    for (const Function& m : definition.methods) {
+        const char* debug_name =
+            interned(std::string(definition.debug_word) + ".prototype." + m.name);
         guard(J, [&] {
             js_newcfunction(J, m.function, debug_name, m.length);
             js_defproperty(J, -2, m.name, method_attributes);
@@ -34,13 +35,14 @@ void push_prototype(js_State* J, const ClassSpec& spec) {
 }
 } // namespace
 
-void define_class(js_State* J, const ClassSpec& spec) {
-    push_prototype(J, spec);
-    guard(J, [&] { js_setregistry(J, spec.name); });
-    push_prototype(J, spec);
+void define_class(js_State* J, const ClassDefinition& definition) {
+    push_prototype(J, definition);
+    guard(J, [&] { js_setregistry(J, definition.name); });
+    push_prototype(J, definition);
     guard(J, [&] {
-        js_newcconstructor(J, spec.constructor, spec.constructor, spec.name, spec.length);
-        js_defglobal(J, spec.name, JS_DONTENUM);
+        js_newcconstructor(J, definition.constructor, definition.constructor, definition.name,
+                           definition.length);
+        js_defglobal(J, definition.name, JS_DONTENUM);
     });
 }
 

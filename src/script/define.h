@@ -19,7 +19,7 @@ struct Function {
     js_CFunction function;
 };
 
-struct ClassSpec {
+struct ClassDefinition {
     const char* name;       // global constructor, registry key and userdata tag
     const char* debug_word; // the word before ".prototype." in method debug names
     int length;             // the constructor's declared argument count
@@ -34,7 +34,7 @@ inline constexpr int descriptive_attributes = JS_READONLY | JS_DONTCONF;
 void define_functions(js_State* J, std::span<const Function> functions);
 
 // Defines the class and its registry prototype.
-void define_class(js_State* J, const ClassSpec& spec);
+void define_class(js_State* J, const ClassDefinition& definition);
 
 // Adds methods to both prototypes of a class that another module defined, with the debug names
 // "<class>.prototype.<method>"; nothing happens when the class does not exist.
