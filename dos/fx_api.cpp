@@ -3,6 +3,7 @@
 // script arrays of numbers laid out by `fxVertexLayout`; single vertices are built on the
 // stack, so that points, lines and triangles allocate nothing.
 #include "dos/fx.h"
+#include "script/forward.h"
 
 #include <cmath>
 #include <cstdint>
@@ -32,35 +33,27 @@ std::int32_t truncated(double value) {
     return static_cast<std::int32_t>(std::trunc(std::fmin(std::fmax(value, low), high)));
 }
 
-template <Kind K> auto convert(const Call& call, int i) {
-    if constexpr (K == Kind::int32) return call.int32(i);
-    if constexpr (K == Kind::uint32) return call.uint32(i);
-    if constexpr (K == Kind::byte) return static_cast<FxU8>(call.int32(i) & 0xFF);
-    if constexpr (K == Kind::trunc) return truncated(call.number(i));
-    if constexpr (K == Kind::real) return static_cast<FxFloat>(call.number(i));
-    if constexpr (K == Kind::boolean) return static_cast<FxBool>(call.boolean(i) ? 1 : 0);
-}
-
-template <class F> struct Signature;
-template <class R, class... P> struct Signature<R (*)(P...)> {
-    using result = R;
-    using parameters = std::tuple<P...>;
+// How the Glide rows convert their arguments and give back their results.
+struct Conversions {
+    template <Kind K> static auto convert(const Call& call, int i) {
+        if constexpr (K == Kind::int32) return call.int32(i);
+        if constexpr (K == Kind::uint32) return call.uint32(i);
+        if constexpr (K == Kind::byte) return static_cast<FxU8>(call.int32(i) & 0xFF);
+        if constexpr (K == Kind::trunc) return truncated(call.number(i));
+        if constexpr (K == Kind::real) return static_cast<FxFloat>(call.number(i));
+        if constexpr (K == Kind::boolean) return static_cast<FxBool>(call.boolean(i) ? 1 : 0);
+    }
+    template <class T> static void give(Call& call, T value) {
+        call.result(static_cast<std::uint32_t>(value));
+    }
 };
 
-// Script argument n becomes Glide parameter n; braced initialisation keeps the order.
 template <auto F, Kind... K> void forward(Call& call) {
-    using Parameters = typename Signature<decltype(F)>::parameters;
-    static_assert(std::tuple_size_v<Parameters> == sizeof...(K));
-    const auto args = [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return Parameters{static_cast<std::tuple_element_t<I, Parameters>>(
-            convert<K>(call, static_cast<int>(I) + 1))...};
-    }
-    (std::make_index_sequence<sizeof...(K)>{});
-    if constexpr (std::is_void_v<typename Signature<decltype(F)>::result>) {
-        std::apply(F, args);
-    } else {
-        call.result(static_cast<std::uint32_t>(std::apply(F, args)));
-    }
+    script::forward<Conversions, F, K...>(call);
+}
+
+template <Kind K> auto convert(const Call& call, int i) {
+    return Conversions::convert<K>(call, i);
 }
 
 constexpr Kind I = Kind::int32, U = Kind::uint32, B = Kind::byte, T = Kind::trunc, F = Kind::real,

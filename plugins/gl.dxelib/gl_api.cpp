@@ -14,6 +14,7 @@
 #include "gl_window.h"
 #include "pixel_layout.h"
 #include "script/define.h"
+#include "script/forward.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -44,6 +45,7 @@ using gl::state_query;
 using gl::Values;
 using gl::zeroed;
 using script::Call;
+using script::Signature;
 
 // ---------------------------------------------------------------------------------------------
 // Buffers
@@ -101,42 +103,26 @@ enum class Kind { int32, uint32, uint16, number, boolean, divisions };
 // Slices, stacks, sides and rings beyond this make the shape library's indices wrap.
 constexpr std::int32_t max_shape_divisions = 128;
 
-template <Kind K> auto convert(const Call& call, int i) {
-    if constexpr (K == Kind::int32) return call.int32(i);
-    if constexpr (K == Kind::uint32) return call.uint32(i);
-    if constexpr (K == Kind::uint16) return call.uint16(i);
-    if constexpr (K == Kind::number) return call.number(i);
-    if constexpr (K == Kind::boolean) return static_cast<GLboolean>(call.boolean(i));
-    if constexpr (K == Kind::divisions) return std::clamp(call.int32(i), 0, max_shape_divisions);
-}
-
-template <class F> struct Signature;
-template <class R, class... P> struct Signature<R (*)(P...)> {
-    using result = R;
-    using parameters = std::tuple<P...>;
+// How the GL rows convert their arguments and give back their results.
+struct Conversions {
+    template <Kind K> static auto convert(const Call& call, int i) {
+        if constexpr (K == Kind::int32) return call.int32(i);
+        if constexpr (K == Kind::uint32) return call.uint32(i);
+        if constexpr (K == Kind::uint16) return call.uint16(i);
+        if constexpr (K == Kind::number) return call.number(i);
+        if constexpr (K == Kind::boolean) return static_cast<GLboolean>(call.boolean(i));
+        if constexpr (K == Kind::divisions)
+            return std::clamp(call.int32(i), 0, max_shape_divisions);
+    }
+    template <class T> static void give(Call& call, T value) { kaxo::give(call, value); }
 };
 
-// The first arguments of F, one for each kind, each converted by its kind; braced
-// initialisation keeps the script's argument order.
 template <auto F, Kind... K> auto arguments(const Call& call) {
-    using Parameters = typename Signature<decltype(F)>::parameters;
-    static_assert(std::tuple_size_v<Parameters> >= sizeof...(K));
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return std::tuple<std::tuple_element_t<I, Parameters>...>{
-            static_cast<std::tuple_element_t<I, Parameters>>(
-                convert<K>(call, static_cast<int>(I) + 1))...};
-    }
-    (std::make_index_sequence<sizeof...(K)>{});
+    return script::forwarded_arguments<Conversions, F, K...>(call);
 }
 
 template <auto F, Kind... K> void forward(Call& call) {
-    static_assert(std::tuple_size_v<typename Signature<decltype(F)>::parameters> == sizeof...(K));
-    const auto args = arguments<F, K...>(call);
-    if constexpr (std::is_void_v<typename Signature<decltype(F)>::result>) {
-        std::apply(F, args);
-    } else {
-        give(call, std::apply(F, args));
-    }
+    script::forward<Conversions, F, K...>(call);
 }
 
 // The shape library draws only once it is started, and its counts are kept in range.
