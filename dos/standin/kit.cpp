@@ -176,6 +176,23 @@ int status_of(int value, int* status) {
     return value;
 }
 
+// Connects the socket's descriptor to its peer and counts it as open; 0 (descriptor closed)
+// when that fails. A TCP connection may still be on its way.
+int connect_to(KitSocket* k, int fd, DWORD address, WORD port, bool may_be_in_progress) {
+    const sockaddr_in peer = address_of(address, port);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0 &&
+        !(may_be_in_progress && errno == EINPROGRESS)) {
+        set_error(k, errno);
+        close_descriptors(k);
+        return 0;
+    }
+    k->local_port = bound_port(fd);
+    k->peer_address = address;
+    k->peer_port = port;
+    open_sockets.insert(k);
+    return 1;
+}
+
 } // namespace
 
 extern "C" {
@@ -295,18 +312,7 @@ int tcp_open(tcp_Socket* s, WORD local_port, DWORD address, WORD port, ProtoHand
         close_descriptors(k);
         return 0;
     }
-    const sockaddr_in peer = address_of(address, port);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0 &&
-        errno != EINPROGRESS) {
-        set_error(k, errno);
-        close_descriptors(k);
-        return 0;
-    }
-    k->local_port = bound_port(fd);
-    k->peer_address = address;
-    k->peer_port = port;
-    open_sockets.insert(k);
-    return 1;
+    return connect_to(k, fd, address, port, true);
 }
 
 int tcp_listen(tcp_Socket* s, WORD local_port, DWORD address, WORD, ProtoHandler, WORD) {
@@ -341,17 +347,7 @@ int udp_open(udp_Socket* s, WORD local_port, DWORD address, WORD port, ProtoHand
         close_descriptors(k);
         return 0;
     }
-    const sockaddr_in peer = address_of(address, port);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
-        set_error(k, errno);
-        close_descriptors(k);
-        return 0;
-    }
-    k->local_port = bound_port(fd);
-    k->peer_address = address;
-    k->peer_port = port;
-    open_sockets.insert(k);
-    return 1;
+    return connect_to(k, fd, address, port, false);
 }
 
 WORD tcp_tick(sock_type* s) {

@@ -9,11 +9,7 @@ examples="$tests/../examples"
 ls "$examples"/*.js >/dev/null || { echo "FAIL: no examples"; exit 1; }
 cp -r "$examples"/. .
 cp "$dist"/cacert.pem . 2>/dev/null || true
-# The GL driver's libraries stay loaded, so that the leak checker can name what they keep.
-if [ -n "${KAXO_TEST_PRELOAD:-}" ]; then
-    export LD_PRELOAD="$KAXO_TEST_PRELOAD${LD_PRELOAD:+:$LD_PRELOAD}"
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
+. "$tests/lib/preload.sh"
 
 program=linux
 [ "$(basename "$kaxo")" = KAXO.EXE ] && program=dos

@@ -16,10 +16,7 @@ cleanup() {
 trap cleanup EXIT
 cp "$dist/JSBOOT.ZIP" "$work/"
 cd "$work"
-if [ -n "${KAXO_TEST_PRELOAD:-}" ]; then
-    export LD_PRELOAD="$KAXO_TEST_PRELOAD${LD_PRELOAD:+:$LD_PRELOAD}"
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
+. "$here/tests/lib/preload.sh"
 
 display=170
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done

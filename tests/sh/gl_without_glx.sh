@@ -3,6 +3,7 @@
 # shapes, the queries and a script that never uses the GL.
 set -euo pipefail
 kaxo=$1 dist=$2
+tests_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 xvfb=
 cleanup() {
@@ -12,10 +13,7 @@ cleanup() {
 trap cleanup EXIT
 cp "$dist/JSBOOT.ZIP" "$work/"
 cd "$work"
-if [ -n "${KAXO_TEST_PRELOAD:-}" ]; then
-    export LD_PRELOAD="$KAXO_TEST_PRELOAD${LD_PRELOAD:+:$LD_PRELOAD}"
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
+. "$tests_dir/lib/preload.sh"
 
 display=190
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done

@@ -14,14 +14,8 @@ mkdir patches
 cp /etc/timidity/freepats.cfg patches/
 ln -s /usr/share/midi/freepats/Tone_000 /usr/share/midi/freepats/Drum_000 patches/
 printf '[sound]\npatches = %s\n' "$work/patches/freepats.cfg" >allegro.cfg
-cat >.asoundrc <<CONF
-pcm.!default {
-    type file
-    slave.pcm "null"
-    file "$work/captured.wav"
-    format "wav"
-}
-CONF
+. "$here/lib/capture.sh"
+capture_sound_to "$work/captured.wav"
 cat >play.js <<'JS'
 var frames = 0, song;
 function Setup() {

@@ -8,14 +8,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 cp "$dist/JSBOOT.ZIP" "$here/fixtures/media/tone16.wav" .
-cat >.asoundrc <<CONF
-pcm.!default {
-    type file
-    slave.pcm "null"
-    file "$work/captured.wav"
-    format "wav"
-}
-CONF
+. "$here/lib/capture.sh"
+capture_sound_to "$work/captured.wav"
 cat >play.js <<'JS'
 // The sample is kept: one that is collected while it plays is stopped.
 var frames = 0, tone;
