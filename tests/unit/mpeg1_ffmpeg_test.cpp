@@ -3,6 +3,7 @@
 // in places, and its audio comes out at about half ffmpeg's amplitude with the opposite sign,
 // so pictures are compared by PSNR and audio after fitting the gain.
 #include "mpeg1_clips.h"
+#include "mpeg1_sound_ring.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +212,7 @@ TEST(AgainstFfmpegMemory, RingsDoNotGrowWithTheClip) {
         player, [](mpeg1_player*, mpeg1_frame*, void* n) { ++*static_cast<int*>(n); }, &pictures);
     mpeg1_player_set_audio_sink(
         player, [](mpeg1_player*, mpeg1_samples*, void*) {}, nullptr);
-    mpeg1_player_set_audio_lead(player, 18432.0 / 44100);
+    mpeg1_player_set_audio_lead(player, mpeg1_ring_lead(44100));
     // The video ring holds what the audio's lead pulls in ahead: its size after the first
     // second is its size for good.
     for (int i = 0; i < 50; ++i)
