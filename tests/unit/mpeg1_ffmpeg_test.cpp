@@ -144,53 +144,58 @@ INSTANTIATE_TEST_SUITE_P(Clips, AgainstFfmpeg, ::testing::ValuesIn(clips),
 // playing gets. The clips have small pictures, several to a packet, and large ones whose intra
 // pictures begin packets; rates whose picture times are no whole number of time stamp ticks;
 // open and closed groups.
-TEST(AgainstFfmpegSeek, ExactSeekShowsThePictureItsTimeNames) {
+const Clip seek_clips[] = {
+    {"small_pictures", "testsrc", 96, 64, "25", 25, "-bf 2 -g 10 -b:v 300k", "mp2 -b:a 128k", 44100,
+     2, 50},
+    {"large_pictures", "testsrc", 320, 240, "25", 25, "-bf 2 -g 12 -b:v 2500k", "mp2 -b:a 128k",
+     44100, 2, 56},
+    {"seek_2997", "testsrc2", 176, 120, "30000/1001", 29.97, "-bf 2 -g 15 -b:v 1500k",
+     "mp2 -b:a 128k", 48000, 2, 51},
+    {"seek_23976", "testsrc2", 176, 120, "24000/1001", 23.976, "-bf 2 -g 12 -b:v 1500k",
+     "mp2 -b:a 128k", 44100, 2, 51},
+    {"seek_closed_gop", "testsrc", 160, 120, "25", 25,
+     "-bf 2 -g 10 -flags +cgop -sc_threshold 1000000000 -b:v 1200k", "mp2 -b:a 128k", 32000, 2,
+     51.5},
+};
+
+class AgainstFfmpegSeek : public ::testing::TestWithParam<Clip> {};
+
+TEST_P(AgainstFfmpegSeek, ExactSeekShowsThePictureItsTimeNames) {
+    const Clip& clip = GetParam();
     TempDir dir;
-    const Clip seek_clips[] = {
-        {"small_pictures", "testsrc", 96, 64, "25", 25, "-bf 2 -g 10 -b:v 300k", "mp2 -b:a 128k",
-         44100, 2, 50},
-        {"large_pictures", "testsrc", 320, 240, "25", 25, "-bf 2 -g 12 -b:v 2500k", "mp2 -b:a 128k",
-         44100, 2, 56},
-        {"seek_2997", "testsrc2", 176, 120, "30000/1001", 29.97, "-bf 2 -g 15 -b:v 1500k",
-         "mp2 -b:a 128k", 48000, 2, 51},
-        {"seek_23976", "testsrc2", 176, 120, "24000/1001", 23.976, "-bf 2 -g 12 -b:v 1500k",
-         "mp2 -b:a 128k", 44100, 2, 51},
-        {"seek_closed_gop", "testsrc", 160, 120, "25", 25,
-         "-bf 2 -g 10 -flags +cgop -sc_threshold 1000000000 -b:v 1200k", "mp2 -b:a 128k", 32000, 2,
-         51.5},
-    };
     std::mt19937 random(18);
-    for (const Clip& clip : seek_clips) {
-        const std::string path = make_clip(dir, clip);
-        ASSERT_FALSE(path.empty());
-        const Decoded played = decode_with_player(path);
-        const Decoded ref = decode_with_ffmpeg(dir, path, clip.width, clip.height, 0);
-        ASSERT_EQ(played.pictures.size(), ref.pictures.size());
-        // Seeks stay clear of the clip's last pictures, which a seek past the duration clamps to.
-        const int last = static_cast<int>(played.pictures.size()) - 6;
-        std::vector<double> times;
-        for (int i = 0; i <= last; i += 3)
-            times.push_back(i / clip.framerate); // a picture's own time
-        std::uniform_real_distribution<double> anywhere(0, last / clip.framerate);
-        for (int i = 0; i < 10; ++i)
-            times.push_back(anywhere(random));
-        times.push_back(0.94 - 0.54);
-        double worst = 99;
-        for (const double time : times) {
-            SCOPED_TRACE(std::string(clip.name) + ", seek to " + std::to_string(time));
-            const Decoded ours = decode_with_player(path, time);
-            ASSERT_EQ(ours.pictures.size(), 1u);
-            const auto index = static_cast<std::size_t>(std::ceil(time * clip.framerate - 1e-9));
-            EXPECT_NEAR(ours.times[0], static_cast<double>(index) / clip.framerate, 1e-9);
-            EXPECT_TRUE(ours.pictures[0] == played.pictures[index])
-                << "not the picture that playing shows at " << index;
-            const double p = psnr(ours.pictures[0], ref.pictures[index]);
-            worst = std::min(worst, p);
-            EXPECT_GE(p, clip.least_psnr);
-        }
-        std::printf("%s: %zu seeks, worst PSNR %.2f dB\n", clip.name, times.size(), worst);
+    const std::string path = make_clip(dir, clip);
+    ASSERT_FALSE(path.empty());
+    const Decoded played = decode_with_player(path);
+    const Decoded ref = decode_with_ffmpeg(dir, path, clip.width, clip.height, 0);
+    ASSERT_EQ(played.pictures.size(), ref.pictures.size());
+    // Seeks stay clear of the clip's last pictures, which a seek past the duration clamps to.
+    const int last = static_cast<int>(played.pictures.size()) - 6;
+    std::vector<double> times;
+    for (int i = 0; i <= last; i += 3)
+        times.push_back(i / clip.framerate); // a picture's own time
+    std::uniform_real_distribution<double> anywhere(0, last / clip.framerate);
+    for (int i = 0; i < 10; ++i)
+        times.push_back(anywhere(random));
+    times.push_back(0.94 - 0.54);
+    double worst = 99;
+    for (const double time : times) {
+        SCOPED_TRACE("seek to " + std::to_string(time));
+        const Decoded ours = decode_with_player(path, time);
+        ASSERT_EQ(ours.pictures.size(), 1u);
+        const auto index = static_cast<std::size_t>(std::ceil(time * clip.framerate - 1e-9));
+        EXPECT_NEAR(ours.times[0], static_cast<double>(index) / clip.framerate, 1e-9);
+        EXPECT_TRUE(ours.pictures[0] == played.pictures[index])
+            << "not the picture that playing shows at " << index;
+        const double p = psnr(ours.pictures[0], ref.pictures[index]);
+        worst = std::min(worst, p);
+        EXPECT_GE(p, clip.least_psnr);
     }
+    std::printf("%s: %zu seeks, worst PSNR %.2f dB\n", clip.name, times.size(), worst);
 }
+
+INSTANTIATE_TEST_SUITE_P(Clips, AgainstFfmpegSeek, ::testing::ValuesIn(seek_clips),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
