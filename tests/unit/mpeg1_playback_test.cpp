@@ -38,9 +38,15 @@ struct Listener {
     bool playing = false;
     double due = 0; // points owed to the voice for the time that passed, fractions carried on
     std::vector<std::uint16_t> heard;
-    // Set by a restart: the voice's count when the first frame after it was written.
+    // A restart (rewind, seek) and its first frame: the voice's count when it was written,
+    // how many points its time lay ahead of the clock, and where the voice will hear it.
+    struct Restart {
+        std::size_t heard_at = 0;
+        double ahead = 0;
+        std::size_t heard_from = 0;
+    };
     bool restarted = false;
-    std::size_t restart_heard = 0;
+    Restart restart;
 
     int position() const {
         return playing ? static_cast<int>(heard.size() % mpeg1_ring_points) : -1;
@@ -53,13 +59,22 @@ struct Listener {
     }
 };
 
-void feed(mpeg1_player*, mpeg1_samples* samples, void* user) {
+// The audio sink of the class.
+void feed(mpeg1_player* player, mpeg1_samples* samples, void* user) {
     auto* listener = static_cast<Listener*>(user);
+    const double ahead = (samples->time - mpeg1_player_time(player)) * listener->rate;
+    listener->ring.write(*samples, listener->position(), ahead);
     if (listener->restarted) {
         listener->restarted = false;
-        listener->restart_heard = listener->heard.size();
+        const std::size_t now = listener->heard.size();
+        const std::size_t slot_start =
+            static_cast<std::size_t>((listener->ring.slot() + mpeg1_ring_slots - 1) %
+                                     mpeg1_ring_slots) *
+            mpeg1_samples_per_frame;
+        const std::size_t wait =
+            (slot_start + mpeg1_ring_points - now % mpeg1_ring_points) % mpeg1_ring_points;
+        listener->restart = {now, ahead, now + wait};
     }
-    listener->ring.write(*samples, listener->position());
     listener->playing = true;
 }
 
@@ -130,37 +145,44 @@ TEST(Mpeg1Ring, VoiceHearsTheStreamInOrder) {
         listener.play_for(0.03); // the first Play after a rewind only starts the clock
         play(1.0);
         const std::size_t before_seek = listener.heard.size();
-        const std::size_t rewound_at = listener.restart_heard;
+        const Listener::Restart rewound = listener.restart;
         listener.ring.restart();
         listener.restarted = true;
         ASSERT_TRUE(mpeg1_player_seek(player.get(), 2.0, true));
         play(100);
         listener.play_for(0.5); // the voice plays the last frames
-        const std::size_t sought_at = listener.restart_heard;
+        const Listener::Restart sought = listener.restart;
 
         EXPECT_GE(agreeing_from(listener.heard, 0, stream, 0), before_rewind) << "from the start";
-        // After a restart the new sound begins at the next slot that the voice reaches. Its
-        // first frame differs a little from the stream's, as the synthesis filter still holds
-        // the sound from before the restart; from the second frame on it is the stream's, but
-        // for the last bit: the filter's ring now starts elsewhere, so its sums are added up in
+        // After a restart the new sound begins as far ahead of the voice as its time lies ahead
+        // of the clock, to within half a frame, and at the next slot at the earliest. Its first
+        // frame differs a little from the stream's, as the synthesis filter still holds the
+        // sound from before the restart; from the second frame on it is the stream's, but for
+        // the last bit: the filter's ring now starts elsewhere, so its sums are added up in
         // another order.
         const std::size_t slot = mpeg1_samples_per_frame;
-        const std::size_t rewound = (rewound_at / slot + 1) * slot;
-        EXPECT_LE(rewound - rewound_at, slot);
-        EXPECT_GE(agreeing_from(listener.heard, rewound + slot, stream, slot, 1),
-                  before_seek - rewound - slot)
+        for (const Listener::Restart& restart : {rewound, sought}) {
+            const double wait = static_cast<double>(restart.heard_from - restart.heard_at);
+            EXPECT_GT(wait, 0);
+            EXPECT_LE(wait, std::max(restart.ahead + slot / 2.0, static_cast<double>(slot)));
+            EXPECT_GE(wait, restart.ahead - slot / 2.0);
+        }
+        EXPECT_GE(agreeing_from(listener.heard, rewound.heard_from + slot, stream, slot, 1),
+                  before_seek - rewound.heard_from - slot)
             << "after the rewind";
         // The audio restarts at the first audio packet after the picture that the seek shows.
-        const std::size_t sought = (sought_at / slot + 1) * slot;
-        EXPECT_LE(sought - sought_at, slot);
         std::size_t next = 0; // the stream's frame that the voice hears second after the seek
         while (next * slot < stream.size() &&
-               agreeing_from(listener.heard, sought + slot, stream, next * slot, 1) < slot)
+               agreeing_from(listener.heard, sought.heard_from + slot, stream, next * slot, 1) <
+                   slot)
             ++next;
         EXPECT_NEAR(static_cast<double>(next * slot) / samplerate, 2.0, 0.3);
-        EXPECT_GE(agreeing_from(listener.heard, sought + slot, stream, next * slot, 1),
+        EXPECT_GE(agreeing_from(listener.heard, sought.heard_from + slot, stream, next * slot, 1),
                   stream.size() - next * slot)
             << "after the seek, to the end";
+        std::printf("%d Hz: the seek's sound %.0f points ahead of its picture, heard %.0f later\n",
+                    samplerate, sought.ahead,
+                    static_cast<double>(sought.heard_from - sought.heard_at));
     }
 }
 
