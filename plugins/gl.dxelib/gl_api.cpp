@@ -172,6 +172,9 @@ class ListNames {
             add(kept_first, kept_count);
     }
 
+    // The lists go with the GL's context.
+    void clear() { runs_.clear(); }
+
   private:
     std::map<std::uint64_t, std::uint64_t> runs_;
 };
@@ -538,6 +541,7 @@ void init(Call&) {
 
 void shutdown(Call&) {
     gl::close_windows();
+    made_lists.clear();
 }
 
 void flush(Call&) {
@@ -735,6 +739,7 @@ void init_gl(js_State* J) {
 
 void shutdown_gl() {
     gl::close_windows();
+    made_lists.clear();
 }
 
 } // namespace kaxo
