@@ -59,9 +59,9 @@ inline constexpr CountedQuery counted_queries[] = {
     {GL_SHADER_BINARY_FORMATS, GL_NUM_SHADER_BINARY_FORMATS},
 };
 
-// Names that drivers are known to end the program on when a state query asks for them (Mesa
-// writes through a pointer of its own for these). They are answered as the GL answers a name
-// it does not know.
+// Names that drivers are known to end the program on when a state query asks for them: of
+// every name up to 0x1FFFF, Mesa crashes on these two in all four queries. They are answered as
+// the GL answers a name that it does not know.
 inline constexpr GLenum unsafe_state_names[] = {GL_DEVICE_LUID_EXT, GL_DEVICE_NODE_MASK_EXT};
 
 // A name that no GL knows as a state: asking for it sets GL_INVALID_ENUM and writes nothing.
