@@ -133,7 +133,7 @@ template <auto F, Kind... K> void shape(Call& call) {
 }
 
 // The GL makes an object for every name of a list range, so a range beyond this is refused as
-// "Out of memory" before the GL tries (Mesa takes about 150 bytes a name: 600 MB here).
+// "Out of memory" before the GL tries (Mesa takes some 90 bytes a name: 360 MB at the bound).
 constexpr GLsizei max_list_range = 1 << 22;
 
 // The names of the display lists that the script may have made, as runs [first, end). The GL
@@ -392,7 +392,7 @@ void get_pixel_map(Call& call) {
 }
 
 // The GL makes a texture object for every name, so more names than this are refused as "Out of
-// memory" before the GL tries (Mesa takes about 1.2 KB a name: 600 MB here).
+// memory" before the GL tries (Mesa takes some 700 bytes a name: 360 MB at the bound).
 constexpr GLsizei max_texture_names = 1 << 19;
 
 void gen_textures(Call& call) {
