@@ -56,9 +56,9 @@ function HalfClosed(port) {
 // A listener that never accepts: the system completes the connection, and nothing comes.
 function Mute(port) {
     var s = Socket.Connect(LO, port);
-    var start = MsecTime();
+    var start = Date.now();
     CheckThrows(function () { s.WaitInput(1); }, "Connection timed out");
-    Check(MsecTime() - start >= 900, "the wait took its second: " + (MsecTime() - start));
+    Check(Date.now() - start >= 900, "the wait took its second: " + (Date.now() - start));
     CheckThrows(function () { s.WaitInput(0); }, "Connection timed out");
     CheckEqual(s.DataReady(), 0);
     s.Close();
@@ -95,9 +95,9 @@ function ListenerWaits(port) {
     var server = Socket.Listen(0, LO);
     Socket.WriteLine(control, String(server.GetLocalPort()));
     CheckThrows(function () { server.WaitInput(0); }, "Connection timed out", "a look");
-    var start = MsecTime();
+    var start = Date.now();
     CheckThrows(function () { server.WaitInput(1); }, "Connection timed out", "nobody came");
-    Check(MsecTime() - start >= 900, "the wait took its second: " + (MsecTime() - start));
+    Check(Date.now() - start >= 900, "the wait took its second: " + (Date.now() - start));
     Socket.WriteLine(control, "come");
     server.WaitInput(10);
     CheckEqual(server.Established(), true);

@@ -76,9 +76,10 @@ def control(server):
         if lines.readline() != b"come\r\n":
             failures.append("control: no word to come")
             return
-        with socket.create_connection((LO, port), timeout=LIMIT) as client:
+        with socket.create_connection((LO, port), timeout=LIMIT) as client, \
+                client.makefile("rb") as answers:
             client.sendall(b"hello\n")
-            if client.recv(100) != b"bye\r\n":
+            if answers.readline() != b"bye\r\n":
                 failures.append("control: Kaxo's listener did not answer")
 
 
