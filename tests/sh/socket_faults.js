@@ -103,6 +103,12 @@ function ListenerWaits(port) {
     CheckEqual(server.Established(), true);
     CheckEqual(server.ReadLine(), "hello");
     Socket.WriteLine(server, "bye");
+    // Once its client is gone, the listener's wait reports that, as a client's does.
+    CheckThrows(function () { server.WaitInput(10); }, "Socket closed", "the client reset");
+    CheckEqual(server.Established(), false, "the listener after its client reset");
+    start = Date.now();
+    CheckThrows(function () { server.WaitInput(5); }, "Socket closed", "a second wait");
+    Check(Date.now() - start < 4000, "the second wait did not wait for a new client");
     server.Close();
     control.Close();
 }

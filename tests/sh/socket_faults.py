@@ -5,7 +5,7 @@ Prints the ports on one line, then exits 0 when every peer saw what it expected.
   half     sends a line without its end and closes its sending half, then reads Kaxo's answer
   mute     listens but never accepts: the connection is made, nothing ever arrives
   flood    sends FLOOD_BYTES bytes of a counted pattern as fast as it can, then closes
-  control  gets the port of Kaxo's listener, waits for a line, connects and says hello
+  control  gets the port of Kaxo's listener, waits for a line, connects, says hello, resets
 """
 import socket
 import struct
@@ -81,6 +81,7 @@ def control(server):
             client.sendall(b"hello\n")
             if answers.readline() != b"bye\r\n":
                 failures.append("control: Kaxo's listener did not answer")
+            client.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
 
 
 def main():

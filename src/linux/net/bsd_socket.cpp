@@ -357,8 +357,10 @@ int net_write_byte(net_socket* socket, std::uint8_t byte) {
 int net_wait_input(net_socket* socket, int seconds) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(std::max(seconds, 0));
-    // A listener without its client waits for one first, within the same time.
-    if (socket->connected < 0 && socket->listening >= 0 &&
+    // A listener that has not had its client yet waits for one first, within the same time;
+    // once a client was there and its connection ended, the wait says so.
+    const bool never_had_client = socket->remote.sin_family == 0;
+    if (socket->connected < 0 && socket->listening >= 0 && never_had_client &&
         !accept_pending(socket, milliseconds_until(deadline)))
         return net_timed_out;
     if (socket->connected < 0) return net_connection_ended;
