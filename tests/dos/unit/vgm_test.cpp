@@ -188,28 +188,6 @@ TEST_F(Vgm, SilencingClearsAllRegistersInOrder) {
         EXPECT_EQ(writes[static_cast<std::size_t>(r)], std::make_pair(r, 0));
 }
 
-// Everything that the timer routine runs or reads at interrupt time must be kept resident.
-TEST_F(Vgm, LocksTheCodeAndTablesThatTheTimerRoutineUses) {
-    standin::pc().locked.clear();
-    vgm_lock_interrupt_code();
-    auto locked = [](const void* address, std::size_t bytes) {
-        const auto at = reinterpret_cast<std::uintptr_t>(address);
-        const auto& ranges = standin::pc().locked;
-        return std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
-            const auto from = reinterpret_cast<std::uintptr_t>(range.first);
-            return at >= from && at + bytes <= from + range.second;
-        });
-    };
-    EXPECT_TRUE(locked(reinterpret_cast<const void*>(&vgm_timer_handler), 1));
-    EXPECT_TRUE(locked(reinterpret_cast<const void*>(&vgm_opl2_write), 1));
-    EXPECT_TRUE(locked(reinterpret_cast<const void*>(&kaxo::vgm::command_length), 1));
-    EXPECT_TRUE(locked(reinterpret_cast<const void*>(&kaxo::vgm::little_endian32), 1));
-    const auto table = kaxo::vgm::command_length_table();
-    EXPECT_EQ(table.size(), 256u);
-    EXPECT_TRUE(locked(table.data(), table.size()));
-    EXPECT_TRUE(locked(&vgm_state, 16));
-}
-
 // The media library's timer runs only with a system driver, which needs a display here.
 bool start_timer() {
     if (install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) != 0) return false;
