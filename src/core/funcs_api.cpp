@@ -1,6 +1,7 @@
 // The general global functions and constants that every run registers.
 #include "core/funcs.h"
 
+#include "core/byte_lists.h"
 #include "core/kaxo.h"
 #include "core/log.h"
 #include "core/run.h"
@@ -66,28 +67,21 @@ void get_framerate(script::Call& call) {
 }
 
 void string_to_bytes(script::Call& call) {
-    js_State* J = call.state();
     const std::string text = call.string(1);
-    script::push_new_array(J);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        script::push(J, static_cast<double>(static_cast<signed char>(text[i])));
-        script::set_index(J, -2, static_cast<int>(i));
-    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    push_byte_list(call.state(), {bytes, text.size()}, ByteSign::signed_bytes);
     call.result_pushed();
 }
 
 void bytes_to_string(script::Call& call) {
-    js_State* J = call.state();
     if (!call.is_array(1)) script::fail("Array expected");
     const std::uint32_t count = call.length(1);
     std::string text;
     text.reserve(count);
     for (std::uint32_t k = 0; k < count; ++k) {
-        script::get_index(J, 1, static_cast<int>(k));
-        const char byte = static_cast<char>(call.int16(-1) & 0xFF);
-        script::pop(J, 1);
-        if (byte == '\0') break;
-        text += byte;
+        const std::uint8_t byte = byte_of_list(call, 1, k);
+        if (byte == 0) break;
+        text += static_cast<char>(byte);
     }
     call.result(std::string_view(text));
 }
