@@ -4,6 +4,7 @@
 #include "dos/vgm_format.h"
 
 #include <allegro.h>
+#include <go32.h>
 #include <pc.h>
 
 #include <cstdlib>
@@ -57,8 +58,10 @@ const char* vgm_take_song(std::uint8_t* file, std::size_t size) {
     case vgm::Header::ok: break;
     }
     song_version.store(layout.version, memory_order_relaxed);
-    vgm_state.length.store(static_cast<std::uint32_t>(size - layout.data_start),
-                           memory_order_relaxed);
+    const std::size_t length = size - layout.data_start;
+    // The timer routine reads the commands at interrupt time too.
+    if (length) _go32_dpmi_lock_data(file + layout.data_start, length);
+    vgm_state.length.store(static_cast<std::uint32_t>(length), memory_order_relaxed);
     vgm_state.data.store(file + layout.data_start, std::memory_order_release);
     return nullptr;
 }

@@ -59,8 +59,9 @@ inline constexpr std::int32_t vgm_samples_per_call = 44;
 inline constexpr int vgm_calls_per_second = 1002;
 
 // What `VgmLoad` makes of a file's bytes, the chip left aside: the song, or the error text.
-// On success the player takes `file` (allocated with malloc); otherwise `file` stays with the
-// player too, unplayable, as the next load or discard releases it.
+// On success the player takes `file` (allocated with malloc) and locks its commands in memory;
+// otherwise `file` stays with the player too, unplayable, as the next load or discard releases
+// it.
 const char* vgm_take_song(std::uint8_t* file, std::size_t size);
 // `VgmDiscard` without the chip: no song afterwards.
 void vgm_release_song();

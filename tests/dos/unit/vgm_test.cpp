@@ -91,6 +91,16 @@ TEST_F(Vgm, WritesRegistersOnTheExpectedCallsAndLoops) {
     EXPECT_EQ(play(1)[0], (Writes{{0x20, 0x01}, {0x40, 0x10}}));
 }
 
+// The timer routine reads the song's commands at interrupt time.
+TEST_F(Vgm, KeepsTheCommandsOfALoadedSongResident) {
+    standin::pc().locked.clear();
+    ASSERT_EQ(load(song({0x62, 0x66})), nullptr);
+    const auto& locked = standin::pc().locked;
+    ASSERT_EQ(locked.size(), 1u);
+    EXPECT_EQ(locked[0].first, vgm_state.data.load());
+    EXPECT_EQ(locked[0].second, 2u);
+}
+
 TEST_F(Vgm, ShortWaitsAndOtherChipsCommandsTakeNoTime) {
     // 0x7F waits 16 samples; 0x50 (another chip), 0x4F and a data block are skipped by length.
     ASSERT_EQ(load(song({0x7F, 0x50, 0x11, 0x4F, 0x22, 0x67, 0x66, 0x00, 3,    0,    0,
