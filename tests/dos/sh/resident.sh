@@ -72,8 +72,12 @@ for line in open(sys.argv[2]):
         continue
     walked.add(at)
     mnemonic, operands = m.group(2), m.group(3)
+    # Prefixes such as "notrack jmp" or "bnd call" come before the instruction itself.
+    while mnemonic in ("notrack", "bnd", "rep", "repz", "repnz", "lock", "cs", "ds") and operands:
+        mnemonic, _, operands = operands.partition(" ")
+        operands = operands.strip()
     where = "%#x in %s" % (at, name_at(at))
-    if mnemonic.startswith(("call", "j")):
+    if mnemonic.startswith(("call", "j", "loop")):
         target = re.match(r"([0-9a-f]+) <", operands)
         if not target:
             problems.append("%s: indirect %s %s" % (where, mnemonic, operands))
