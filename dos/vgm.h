@@ -17,6 +17,9 @@
 // sanitizer checks, so that the resident routine uses them without a call.
 #define KAXO_VGM_SHARED_ACCESS                                                                     \
     __attribute__((always_inline, no_sanitize_address, no_sanitize_undefined))
+static_assert(static_cast<int>(std::memory_order_relaxed) == __ATOMIC_RELAXED &&
+              static_cast<int>(std::memory_order_acquire) == __ATOMIC_ACQUIRE &&
+              static_cast<int>(std::memory_order_release) == __ATOMIC_RELEASE);
 template <typename T> struct VgmShared {
     T value;
     KAXO_VGM_SHARED_ACCESS T load(std::memory_order order = std::memory_order_relaxed) const {
@@ -70,6 +73,7 @@ void vgm_release_song();
 bool vgm_probe_chip();
 // Writes 0 to all 256 register numbers.
 void vgm_silence();
+
 void init_vgm(js_State* J);
 void shutdown_vgm();
 
