@@ -160,12 +160,6 @@ std::size_t receive_some(net_socket* s, void* buffer, std::size_t n) {
     return static_cast<std::size_t>(got);
 }
 
-void copy_name(const char* name, char* buffer, std::size_t size) {
-    if (size == 0) return;
-    std::strncpy(buffer, name, size - 1);
-    buffer[size - 1] = '\0';
-}
-
 } // namespace
 
 extern "C" {
@@ -223,14 +217,14 @@ bool net_reverse_lookup(std::uint32_t address, char* buffer, std::size_t size) {
     if (getnameinfo(reinterpret_cast<const sockaddr*>(&a), sizeof a, name, sizeof name, nullptr, 0,
                     NI_NAMEREQD) != 0)
         return false;
-    copy_name(name, buffer, size);
+    net_copy_name(name, buffer, size);
     return true;
 }
 
 bool net_host_name(char* buffer, std::size_t size) {
     char name[HOST_NAME_MAX + 1] = {};
     if (gethostname(name, sizeof name - 1) != 0) return false;
-    copy_name(name, buffer, size);
+    net_copy_name(name, buffer, size);
     return true;
 }
 
@@ -239,7 +233,7 @@ bool net_domain_name(char* buffer, std::size_t size) {
     if (getdomainname(name, sizeof name - 1) != 0) return false;
     // The kernel's word for an unset domain name.
     if (name[0] == '\0' || std::strcmp(name, "(none)") == 0) return false;
-    copy_name(name, buffer, size);
+    net_copy_name(name, buffer, size);
     return true;
 }
 
