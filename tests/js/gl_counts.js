@@ -7,17 +7,6 @@ Include("check.js");
 
 var MAX = 0x7fffffff;
 
-function ResidentMiB() {
-    var status = new File("/proc/self/status", FILE.READ);
-    var kib = -1;
-    for (var line = status.ReadLine(); line !== null; line = status.ReadLine()) {
-        var m = /^VmRSS:\s+(\d+) kB/.exec(line);
-        if (m) kib = +m[1];
-    }
-    status.Close();
-    return kib / 1024;
-}
-
 function NoError(what) {
     CheckEqual(glGetError(), GL.NO_ERROR, what);
 }
@@ -152,10 +141,10 @@ function UnsafeStateNames() {
 function Setup() {
     glInit();
     while (glGetError() !== GL.NO_ERROR) {}
-    var before = ResidentMiB();
+    var before = ResidentKiB();
     Cases();
     Lists();
-    var grown = ResidentMiB() - before;
+    var grown = (ResidentKiB() - before) / 1024;
     Check(grown < 256, "resident memory grew by " + grown + " MiB");
     UnsafeStateNames();
     glShutdown();

@@ -69,10 +69,6 @@ function Values(db) {
     CheckEqual(row.n, 1);
 }
 
-function OpenFds() {
-    return List("/proc/self/fd").length;
-}
-
 function Rows(file) {
     var db = new SQLite(file);
     var n = db.Exec("SELECT count(*) AS n FROM t", [])[0].n;
@@ -127,7 +123,7 @@ function CloseWhileRunning() {
             });
         }],
     ];
-    var before = OpenFds();
+    var before = OpenDescriptors();
     cases.forEach(function (c) {
         for (var i = 0; i < 20; i++) {
             var db = new SQLite(file);
@@ -135,7 +131,7 @@ function CloseWhileRunning() {
             CheckThrows(function () { db.Exec("SELECT 1"); }, "Database was closed", c[0]);
             db.Close();
         }
-        CheckEqual(OpenFds(), before, "descriptors after closing from " + c[0]);
+        CheckEqual(OpenDescriptors(), before, "descriptors after closing from " + c[0]);
         CheckEqual(Rows(file), 2, "nothing ran after closing from " + c[0]);
     });
     // A connection made afterwards runs text of two statements.

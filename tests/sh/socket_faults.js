@@ -4,21 +4,6 @@ Include("check.js");
 
 var LO = "127.0.0.1";
 
-function OpenFds() {
-    return List("/proc/self/fd").length;
-}
-
-function ResidentKiB() {
-    var status = new File("/proc/self/status", FILE.READ);
-    var kib = -1;
-    for (var line = status.ReadLine(); line !== null; line = status.ReadLine()) {
-        var m = /^VmRSS:\s+(\d+) kB/.exec(line);
-        if (m) kib = +m[1];
-    }
-    status.Close();
-    return kib;
-}
-
 // The peer resets after ten bytes; whichever call meets the reset first ends the connection.
 function Resets(port) {
     // WaitInput meets it: it says so, and the connection is over for every later call.
@@ -114,12 +99,12 @@ function ListenerWaits(port) {
 }
 
 function Setup() {
-    var before = OpenFds();
+    var before = OpenDescriptors();
     Resets(+ARGS[1]);
     HalfClosed(+ARGS[2]);
     Mute(+ARGS[5]);
     Flood(+ARGS[3], +ARGS[6]);
     ListenerWaits(+ARGS[4]);
-    CheckEqual(OpenFds(), before, "descriptors after every socket closed");
+    CheckEqual(OpenDescriptors(), before, "descriptors after every socket closed");
     Pass();
 }

@@ -9,13 +9,10 @@ Prints the ports on one line, then exits 0 when every peer saw what it expected.
 """
 import socket
 import struct
-import sys
-import threading
 
-LO = "127.0.0.1"
-LIMIT = 30  # seconds for the whole exchange
+from peers import LIMIT, LO, failures, serve
+
 FLOOD_BYTES = 8 << 20
-failures = []
 
 
 def listener(backlog=1):
@@ -85,22 +82,11 @@ def control(server):
 
 
 def main():
-    servers = {name: listener() for name in ("reset", "half", "flood", "control")}
+    names = ("reset", "half", "flood", "control")
+    servers = [listener() for _ in names]
     mute = listener(8)
-    threads = [threading.Thread(target=globals()[name], args=(s,), name=name)
-               for name, s in servers.items()]
-    for t in threads:
-        t.daemon = True
-        t.start()
-    ports = [servers[n].getsockname()[1] for n in ("reset", "half", "flood", "control")]
-    print(*ports, mute.getsockname()[1], FLOOD_BYTES, flush=True)
-    for t in threads:
-        t.join(LIMIT)
-        if t.is_alive():
-            failures.append(f"{t.name} did not finish")
-    for f in failures:
-        print(f, file=sys.stderr)
-    sys.exit(1 if failures else 0)
+    serve([(globals()[name], s) for name, s in zip(names, servers)],
+          [s.getsockname()[1] for s in servers] + [mute.getsockname()[1], FLOOD_BYTES])
 
 
 main()
