@@ -1,14 +1,22 @@
 // Every picture, every converted pixel and every sample that the player decodes from the test
-// clips, held as checksums: the decoder's speed work must leave each bit as it was. The clips
-// are the fixtures and ones that ffmpeg makes here with its bit-exact flags; a clip that another
-// ffmpeg makes differently is reported, and its checksums are then not comparable.
+// clips, held as checksums, in every form of the decoder's inner arithmetic that the processor
+// runs: the vector forms must give the plain form's bits, and speed work must leave each bit as
+// it was. The clips are the fixtures and ones that ffmpeg makes here with its bit-exact flags; a
+// clip that another ffmpeg makes differently is reported, and its recorded checksums are then
+// not comparable (the forms must still agree). Damaged streams and the kernels on their own,
+// over the extremes of their inputs, must agree as well.
 #include "mpeg1_clips.h"
 #include "mpeg1_colour.h"
+#include "mpeg1_kernels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +45,7 @@ struct Sums {
     std::uint64_t planes = 0; // every picture as I420, cropped to the picture size
     std::uint64_t pixels = 0; // every picture in all six layouts, over buffers set beforehand
     std::uint64_t samples = 0;
+    bool operator==(const Sums&) const = default;
 };
 
 struct Collect {
@@ -59,9 +68,9 @@ void convert_all(const mpeg1_frame& frame, Checksum& sum) {
     }
 }
 
-Sums decode(const std::string& path) {
+// The player by its clock until the end (or far beyond the clips' length, for damaged ones).
+Sums decode(mpeg1_player* player) {
     Collect collect;
-    mpeg1_player* player = mpeg1_player_open_path(path.c_str());
     if (!player) return {};
     mpeg1_player_set_video_sink(
         player,
@@ -81,11 +90,15 @@ Sums decode(const std::string& path) {
             c->samples.add(reinterpret_cast<const std::uint8_t*>(s->right), n);
         },
         &collect);
-    for (int i = 0; i < 100000 && !mpeg1_player_ended(player); ++i)
+    for (int i = 0; i < 5000 && !mpeg1_player_ended(player); ++i)
         mpeg1_player_run(player, 1.0 / 50);
     mpeg1_player_free(player);
     return {collect.pictures, collect.planes.value(), collect.pixels.value(),
             collect.samples.value()};
+}
+
+Sums decode(const std::string& path) {
+    return decode(mpeg1_player_open_path(path.c_str()));
 }
 
 std::uint64_t file_sum(const std::string& path) {
@@ -182,32 +195,64 @@ std::string hex(std::uint64_t v) {
     return text;
 }
 
+void PrintTo(const Sums& sums, std::ostream* out) {
+    *out << "{" << sums.pictures << ", " << hex(sums.planes) << ", " << hex(sums.pixels) << ", "
+         << hex(sums.samples) << "}";
+}
+
 void PrintTo(const Clip& clip, std::ostream* out) {
     *out << clip.name;
 }
 
+const char* name(mpeg1_arithmetic form) {
+    switch (form) {
+    case mpeg1_arithmetic::plain: return "plain";
+    case mpeg1_arithmetic::sse2: return "sse2";
+    case mpeg1_arithmetic::avx2: return "avx2";
+    }
+    return "?";
+}
+
+// The forms that this processor runs, besides the plain one.
+std::vector<mpeg1_arithmetic> vector_forms() {
+    std::vector<mpeg1_arithmetic> forms;
+    for (const mpeg1_arithmetic form : {mpeg1_arithmetic::sse2, mpeg1_arithmetic::avx2})
+        if (mpeg1_arithmetic_supported(form)) forms.push_back(form);
+    return forms;
+}
+
+// The fastest form again when a test ends.
+struct FastestAfterwards {
+    ~FastestAfterwards() { mpeg1_use_arithmetic(mpeg1_best_arithmetic()); }
+};
+
 class Checksums : public ::testing::TestWithParam<Clip> {};
 
-TEST_P(Checksums, EveryBitAsRecorded) {
+TEST_P(Checksums, EveryBitAsRecordedInEveryForm) {
     const Clip& clip = GetParam();
     TempDir dir;
     const std::string path = make(dir, clip);
     ASSERT_FALSE(path.empty()) << "ffmpeg could not make the clip";
-    const Sums got = decode(path);
-    ASSERT_GT(got.pictures + (got.samples != Checksum().value()), 0) << "nothing decoded";
+    FastestAfterwards restore;
+    ASSERT_TRUE(mpeg1_use_arithmetic(mpeg1_arithmetic::plain));
+    const Sums plain = decode(path);
+    ASSERT_GT(plain.pictures + (plain.samples != Checksum().value()), 0) << "nothing decoded";
     const std::uint64_t bytes = file_sum(path);
     // The line to record, should the decoder's output change on purpose.
-    const std::string line = hex(bytes) + ", {" + std::to_string(got.pictures) + ", " +
-                             hex(got.planes) + ", " + hex(got.pixels) + ", " + hex(got.samples) +
-                             "}";
-    if (bytes != clip.file && clip.recipe) {
-        GTEST_SKIP() << "this ffmpeg makes the clip differently (" << line << ")";
+    std::ostringstream line;
+    line << hex(bytes) << ", " << ::testing::PrintToString(plain);
+    const bool comparable = !clip.recipe || bytes == clip.file;
+    if (comparable) {
+        EXPECT_EQ(bytes, clip.file) << line.str();
+        EXPECT_EQ(plain, clip.sums) << line.str();
     }
-    EXPECT_EQ(bytes, clip.file) << line;
-    EXPECT_EQ(got.pictures, clip.sums.pictures) << line;
-    EXPECT_EQ(got.planes, clip.sums.planes) << "pictures: " << line;
-    EXPECT_EQ(got.pixels, clip.sums.pixels) << "converted pixels: " << line;
-    EXPECT_EQ(got.samples, clip.sums.samples) << "samples: " << line;
+    for (const mpeg1_arithmetic form : vector_forms()) {
+        ASSERT_TRUE(mpeg1_use_arithmetic(form));
+        EXPECT_EQ(decode(path), plain) << name(form) << " differs from the plain form";
+    }
+    if (!comparable && !HasFailure())
+        GTEST_SKIP() << "this ffmpeg makes the clip differently (" << line.str()
+                     << "); the forms agree";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, Checksums, ::testing::ValuesIn(clips), [](const auto& info) {
@@ -216,5 +261,168 @@ INSTANTIATE_TEST_SUITE_P(Clips, Checksums, ::testing::ValuesIn(clips), [](const 
         if (c == '.') c = '_';
     return name;
 });
+
+// Seeded damage to a clip with large levels and one with every half-pel case: escapes, DC
+// predictors and vectors far out of range, abandoned blocks. Every form decodes the same.
+TEST(ChecksumsDamaged, EveryFormDecodesDamageAlike) {
+    TempDir dir;
+    const Clip sources[] = {
+        {"q1", "testsrc2=size=64x48:rate=25 -t 0.6 -bf 2 -g 6 -q:v 1", 0, {}},
+        {"zoom", "mandelbrot=size=64x48:rate=25 -t 0.6 -bf 2 -g 6 -b:v 300k", 0, {}},
+    };
+    const std::vector<mpeg1_arithmetic> forms = vector_forms();
+    FastestAfterwards restore;
+    std::mt19937 random(20261229);
+    for (const Clip& source : sources) {
+        const std::string path = make(dir, source);
+        ASSERT_FALSE(path.empty());
+        const std::vector<std::uint8_t> clean = read_bytes(path);
+        ASSERT_GT(clean.size(), 4096u);
+        for (int mutant = 0; mutant < 12; ++mutant) {
+            std::vector<std::uint8_t> bytes = clean;
+            // Past the headers, so that the damage lands in pictures.
+            std::uniform_int_distribution<std::size_t> at(512, bytes.size() - 1);
+            const int edits = 1 + mutant % 6;
+            for (int e = 0; e < edits; ++e) {
+                std::uint8_t& b = bytes[at(random)];
+                b = e % 2 ? static_cast<std::uint8_t>(random()) : b ^ (1 << (random() % 8));
+            }
+            SCOPED_TRACE(std::string(source.name) + ", mutant " + std::to_string(mutant));
+            auto decode_bytes = [&] {
+                return decode(mpeg1_player_open_memory(bytes.data(), bytes.size(), false));
+            };
+            ASSERT_TRUE(mpeg1_use_arithmetic(mpeg1_arithmetic::plain));
+            const Sums plain = decode_bytes();
+            for (const mpeg1_arithmetic form : forms) {
+                ASSERT_TRUE(mpeg1_use_arithmetic(form));
+                EXPECT_EQ(decode_bytes(), plain) << name(form);
+            }
+        }
+    }
+}
+
+// The kernels on their own against the plain ones, over random inputs and the extremes that
+// damaged streams can bring: coefficients at their clamps, an intra DC of 2^24, flat values
+// far outside 0..255, every prediction case at the planes' edges, and pictures of every small
+// width and height. Nothing outside the block or picture may be written.
+TEST(ChecksumsKernels, EveryFormGivesThePlainBits) {
+    FastestAfterwards restore;
+    ASSERT_TRUE(mpeg1_use_arithmetic(mpeg1_arithmetic::plain));
+    const mpeg1_kernels& plain = *mpeg1_active_kernels;
+    // The scale that dequantisation gives each coefficient: the largest inputs are these × 2048.
+    constexpr std::int32_t prescale[64] = {
+        32, 44, 42, 38, 32, 25, 17, 9,  44, 62, 58, 52, 44, 35, 24, 12, 42, 58, 55, 49, 42, 33,
+        23, 12, 38, 52, 49, 44, 38, 30, 20, 10, 32, 44, 42, 38, 32, 25, 17, 9,  25, 35, 33, 30,
+        25, 20, 14, 7,  17, 24, 23, 20, 17, 14, 9,  5,  9,  12, 12, 10, 9,  7,  5,  2,
+    };
+    for (const mpeg1_arithmetic form : vector_forms()) {
+        SCOPED_TRACE(name(form));
+        ASSERT_TRUE(mpeg1_use_arithmetic(form));
+        const mpeg1_kernels& fast = *mpeg1_active_kernels;
+        std::mt19937 random(7);
+        auto pick = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+
+        // Transform and output, into an 8 × 8 area of a 24-wide buffer.
+        for (int trial = 0; trial < 3000; ++trial) {
+            std::int32_t block[64];
+            const int kind = trial % 4;
+            for (int i = 0; i < 64; ++i) {
+                const std::int32_t scale = prescale[i];
+                const int q = kind == 0   ? (pick(0, 5) == 0 ? pick(-40, 40) : 0)
+                              : kind == 1 ? pick(-2048, 2047)
+                                          : (pick(0, 1) ? 2047 : -2048);
+                block[i] = q * scale;
+            }
+            if (kind == 3) block[0] = pick(0, 1) ? (1 << 24) : -(1 << 24);
+            std::vector<std::uint8_t> area(24 * 10);
+            for (std::uint8_t& b : area)
+                b = static_cast<std::uint8_t>(pick(0, 255));
+            for (const bool add : {false, true}) {
+                std::int32_t a[64], b[64];
+                std::memcpy(a, block, sizeof a);
+                std::memcpy(b, block, sizeof b);
+                std::vector<std::uint8_t> want = area, got = area;
+                (add ? plain.idct_add : plain.idct_put)(a, want.data() + 24 + 8, 24);
+                (add ? fast.idct_add : fast.idct_put)(b, got.data() + 24 + 8, 24);
+                ASSERT_EQ(got, want) << "transform, trial " << trial << (add ? ", added" : "");
+                ASSERT_TRUE(std::all_of(b, b + 64, [](std::int32_t v) { return v == 0; }));
+            }
+        }
+        for (int trial = 0; trial < 400; ++trial) {
+            const int value = trial < 4 ? (trial % 2 ? 1 : -1) * (1 << 24) : pick(-70000, 70000);
+            std::vector<std::uint8_t> area(24 * 10);
+            for (std::uint8_t& b : area)
+                b = static_cast<std::uint8_t>(pick(0, 255));
+            for (const bool add : {false, true}) {
+                std::vector<std::uint8_t> want = area, got = area;
+                (add ? plain.flat_add : plain.flat_put)(value, want.data() + 24 + 8, 24);
+                (add ? fast.flat_add : fast.flat_put)(value, got.data() + 24 + 8, 24);
+                ASSERT_EQ(got, want) << "flat value " << value << (add ? ", added" : "");
+            }
+        }
+
+        // Prediction: blocks that reach each edge of a 48 × 48 plane.
+        constexpr int w = 48;
+        std::vector<std::uint8_t> source(w * w), target(w * w);
+        for (int trial = 0; trial < 400; ++trial) {
+            for (std::uint8_t& b : source)
+                b = static_cast<std::uint8_t>(pick(0, 255));
+            for (std::uint8_t& b : target)
+                b = static_cast<std::uint8_t>(pick(0, 255));
+            for (int size = 0; size < 2; ++size)
+                for (int average = 0; average < 2; ++average)
+                    for (int half = 0; half < 4; ++half) {
+                        const int n = size ? 8 : 16;
+                        const int most = w - n - 1;
+                        const int x = trial % 3 == 0 ? most + !(half & 1) : pick(0, most);
+                        const int y = trial % 3 == 1 ? most + !(half & 2) : pick(0, most);
+                        const int tx = pick(0, w - n), ty = pick(0, w - n);
+                        std::vector<std::uint8_t> want = target, got = target;
+                        plain.predict[size][average][half](&source[y * w + x], &want[ty * w + tx],
+                                                           w);
+                        fast.predict[size][average][half](&source[y * w + x], &got[ty * w + tx], w);
+                        ASSERT_EQ(got, want)
+                            << "prediction " << n << ", average " << average << ", half " << half;
+                    }
+        }
+
+        // Conversion: every width and height from 1 to 40 and a few larger ones.
+        for (int width = 1; width <= 72; width += width < 40 ? 1 : 11)
+            for (int height = 1; height <= 6; ++height) {
+                const int mb_width = (width + 15) / 16, mb_height = (height + 15) / 16;
+                std::vector<std::uint8_t> y(mb_width * 16 * mb_height * 16);
+                std::vector<std::uint8_t> cr(mb_width * 8 * mb_height * 8), cb(cr.size());
+                for (auto* plane : {&y, &cr, &cb})
+                    for (std::uint8_t& b : *plane)
+                        b = static_cast<std::uint8_t>(pick(0, 255));
+                // The extremes of every term somewhere in each picture.
+                y[0] = 0;
+                y[1] = 255;
+                cr[0] = 255;
+                cb[0] = 0;
+                const mpeg1_frame frame{0,
+                                        static_cast<std::uint32_t>(width),
+                                        static_cast<std::uint32_t>(height),
+                                        {static_cast<std::uint32_t>(mb_width * 16),
+                                         static_cast<std::uint32_t>(mb_height * 16), y.data()},
+                                        {static_cast<std::uint32_t>(mb_width * 8),
+                                         static_cast<std::uint32_t>(mb_height * 8), cr.data()},
+                                        {static_cast<std::uint32_t>(mb_width * 8),
+                                         static_cast<std::uint32_t>(mb_height * 8), cb.data()}};
+                for (int layout = 0; layout < 6; ++layout) {
+                    const std::size_t stride = static_cast<std::size_t>(width) * 4 + 3;
+                    std::vector<std::uint8_t> want(stride * height);
+                    for (std::uint8_t& b : want)
+                        b = static_cast<std::uint8_t>(pick(0, 255));
+                    std::vector<std::uint8_t> got = want;
+                    plain.convert[layout](&frame, want.data(), stride);
+                    fast.convert[layout](&frame, got.data(), stride);
+                    ASSERT_EQ(got, want) << "layout " << layout << ", " << width << " x " << height;
+                }
+            }
+    }
+}
 
 } // namespace

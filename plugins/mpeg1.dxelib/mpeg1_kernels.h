@@ -1,0 +1,46 @@
+// The inner arithmetic of the video decoder (the inverse transform with its output, half-pel
+// prediction and colour conversion) in plain C++ and in vector forms for the processor's SIMD
+// units. Every form gives the same bits as the plain one; the plain one stays the reference
+// that the others are tested against, and can be chosen at run time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct mpeg1_frame;
+
+enum class mpeg1_arithmetic : int {
+    plain, // scalar C++, byte by byte
+    sse2,  // 128-bit vectors, which every x86-64 processor has
+    avx2,  // 256-bit vectors, where the processor has them
+};
+
+// Writes an 8 × 8 block at `out` (rows `stride` apart): the transform of the coefficients
+// clamped to 0..255 (intra) or added to the prediction there and clamped (non-intra). The
+// coefficients are cleared.
+using mpeg1_idct_store = void (*)(std::int32_t* block, std::uint8_t* out, int stride);
+// The same for a block whose only coefficient gives the flat value `value`.
+using mpeg1_flat_store = void (*)(int value, std::uint8_t* out, int stride);
+// An n × n block predicted from `source` into `target`, both planes `stride` wide.
+using mpeg1_predict = void (*)(const std::uint8_t* source, std::uint8_t* target, int stride);
+using mpeg1_convert = void (*)(const mpeg1_frame* frame, std::uint8_t* dest, std::size_t stride);
+
+struct mpeg1_kernels {
+    mpeg1_arithmetic arithmetic;
+    mpeg1_idct_store idct_put, idct_add;
+    mpeg1_flat_store flat_put, flat_add;
+    // [0] 16 × 16 luma, [1] 8 × 8 chroma; then copy or average into the target; then the
+    // half-sample case: 0 none, 1 horizontal, 2 vertical, 3 both.
+    mpeg1_predict predict[2][2][4];
+    // The layouts R G B, B G R, R G B A, B G R A, A R G B, A B G R.
+    mpeg1_convert convert[6];
+};
+
+// The kernels in use: at start the fastest form that this processor runs.
+extern const mpeg1_kernels* mpeg1_active_kernels;
+
+bool mpeg1_arithmetic_supported(mpeg1_arithmetic arithmetic);
+// Chooses the form of the arithmetic; false (and nothing changes) when the processor lacks it.
+bool mpeg1_use_arithmetic(mpeg1_arithmetic arithmetic);
+// The fastest form that this processor runs.
+mpeg1_arithmetic mpeg1_best_arithmetic();
