@@ -36,6 +36,19 @@ struct mpeg1_kernels {
     mpeg1_convert convert[6];
 };
 
+// The prediction and conversion entries of a table of kernels, from the function templates
+// `predict<N, Average, Half>` and `convert<R, G, B, Bytes>` where the table is defined.
+#define MPEG1_PREDICT_AND_CONVERT                                                                  \
+    {{{predict<16, false, 0>, predict<16, false, 1>, predict<16, false, 2>,                        \
+       predict<16, false, 3>},                                                                     \
+      {predict<16, true, 0>, predict<16, true, 1>, predict<16, true, 2>, predict<16, true, 3>}},   \
+     {{predict<8, false, 0>, predict<8, false, 1>, predict<8, false, 2>, predict<8, false, 3>},    \
+      {predict<8, true, 0>, predict<8, true, 1>, predict<8, true, 2>, predict<8, true, 3>}}},      \
+    {                                                                                              \
+        convert<0, 1, 2, 3>, convert<2, 1, 0, 3>, convert<0, 1, 2, 4>, convert<2, 1, 0, 4>,        \
+            convert<1, 2, 3, 4>, convert<3, 2, 1, 4>                                               \
+    }
+
 // The kernels in use: at start the fastest form that this processor runs.
 extern const mpeg1_kernels* mpeg1_active_kernels;
 

@@ -66,18 +66,7 @@ template <bool Add> void idct_store_avx2(std::int32_t* block, std::uint8_t* out,
 
 } // namespace
 
-extern const mpeg1_kernels mpeg1_avx2_kernels = {
-    mpeg1_arithmetic::avx2,
-    idct_store_avx2<false>,
-    idct_store_avx2<true>,
-    flat_store<false>,
-    flat_store<true>,
-    {{{predict<16, false, 0>, predict<16, false, 1>, predict<16, false, 2>, predict<16, false, 3>},
-      {predict<16, true, 0>, predict<16, true, 1>, predict<16, true, 2>, predict<16, true, 3>}},
-     {{predict<8, false, 0>, predict<8, false, 1>, predict<8, false, 2>, predict<8, false, 3>},
-      {predict<8, true, 0>, predict<8, true, 1>, predict<8, true, 2>, predict<8, true, 3>}}},
-    {convert<0, 1, 2, 3>, convert<2, 1, 0, 3>, convert<0, 1, 2, 4>, convert<2, 1, 0, 4>,
-     convert<1, 2, 3, 4>, convert<3, 2, 1, 4>},
-};
+extern const mpeg1_kernels mpeg1_avx2_kernels =
+    vector_kernels(mpeg1_arithmetic::avx2, idct_store_avx2<false>, idct_store_avx2<true>);
 
 #endif

@@ -313,5 +313,12 @@ void convert(const mpeg1_frame* frame, std::uint8_t* dest, std::size_t stride) {
     }
 }
 
+// The table of a vector form, around its transform.
+constexpr mpeg1_kernels vector_kernels(mpeg1_arithmetic arithmetic, mpeg1_idct_store idct_put,
+                                       mpeg1_idct_store idct_add) {
+    return {arithmetic,        idct_put,         idct_add,
+            flat_store<false>, flat_store<true>, MPEG1_PREDICT_AND_CONVERT};
+}
+
 } // namespace
 } // namespace mpeg1_vector
