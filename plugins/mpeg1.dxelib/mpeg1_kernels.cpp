@@ -90,7 +90,7 @@ void convert(const mpeg1_frame* frame, std::uint8_t* dest, std::size_t stride) {
 
 extern const mpeg1_kernels mpeg1_plain_kernels = {
     mpeg1_arithmetic::plain, idct_store<false>, idct_store<true>,
-    flat_store<false>,       flat_store<true>,  MPEG1_PREDICT_AND_CONVERT,
+    flat_store<false>,       flat_store<true>,  MPEG1_PREDICT_AND_CONVERT(convert),
 };
 
 #if defined(__x86_64__)

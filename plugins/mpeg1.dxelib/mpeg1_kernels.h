@@ -38,7 +38,7 @@ struct mpeg1_kernels {
 
 // The prediction and conversion entries of a table of kernels, from the function templates
 // `predict<N, Average, Half>` and `convert<R, G, B, Bytes>` where the table is defined.
-#define MPEG1_PREDICT_AND_CONVERT                                                                  \
+#define MPEG1_PREDICT_AND_CONVERT(convert)                                                         \
     {{{predict<16, false, 0>, predict<16, false, 1>, predict<16, false, 2>,                        \
        predict<16, false, 3>},                                                                     \
       {predict<16, true, 0>, predict<16, true, 1>, predict<16, true, 2>, predict<16, true, 3>}},   \

@@ -7,6 +7,6 @@
 using namespace mpeg1_vector;
 
 extern const mpeg1_kernels mpeg1_sse2_kernels =
-    vector_kernels(mpeg1_arithmetic::sse2, idct_store<false>, idct_store<true>);
+    MPEG1_VECTOR_KERNELS(mpeg1_arithmetic::sse2, idct_store, convert);
 
 #endif

@@ -277,48 +277,54 @@ template <int R, int G, int B> void store_three(std::uint8_t* d, const Pixels& p
     }
 }
 
+// Pair i of rows of the picture from chroma column `from` on: eight columns at a time, the last
+// few through the plain form, as a picture of their own.
 template <int R, int G, int B, int Bytes>
-void convert(const mpeg1_frame* frame, std::uint8_t* dest, std::size_t stride) {
+void convert_pair(const mpeg1_frame* frame, int i, int from, std::uint8_t* dest,
+                  std::size_t stride) {
     const int cols = static_cast<int>(frame->width / 2);
-    const int rows = static_cast<int>(frame->height / 2);
-    const int whole = cols & ~7; // chroma samples taken eight at a time
+    const int whole = from + ((cols - from) & ~7);
     const std::size_t ystride = frame->y.width, cstride = frame->cr.width;
-    for (int i = 0; i < rows; ++i) {
-        const std::uint8_t* y0 = frame->y.data + 2 * i * ystride;
-        const std::uint8_t* cr = frame->cr.data + i * cstride;
-        const std::uint8_t* cb = frame->cb.data + i * cstride;
-        std::uint8_t* d0 = dest + 2 * i * stride;
-        for (int j = 0; j < whole; j += 8) {
-            const Chroma c = chroma_terms(cr + j, cb + j);
-            for (int row = 0; row < 2; ++row) {
-                const Pixels p = pixels(y0 + row * ystride + 2 * j, c);
-                std::uint8_t* d = d0 + row * stride + 2 * j * Bytes;
-                if constexpr (Bytes == 4)
-                    store_four<R, G, B>(d, p);
-                else
-                    store_three<R, G, B>(d, p);
-            }
+    const std::uint8_t* y0 = frame->y.data + 2 * i * ystride;
+    const std::uint8_t* cr = frame->cr.data + i * cstride;
+    const std::uint8_t* cb = frame->cb.data + i * cstride;
+    std::uint8_t* d0 = dest + 2 * i * stride;
+    for (int j = from; j < whole; j += 8) {
+        const Chroma c = chroma_terms(cr + j, cb + j);
+        for (int row = 0; row < 2; ++row) {
+            const Pixels p = pixels(y0 + row * ystride + 2 * j, c);
+            std::uint8_t* d = d0 + row * stride + 2 * j * Bytes;
+            if constexpr (Bytes == 4)
+                store_four<R, G, B>(d, p);
+            else
+                store_three<R, G, B>(d, p);
         }
-        if (whole < cols) {
-            // The last few columns through the plain form, as a picture of their own.
-            mpeg1_frame rest = *frame;
-            rest.width = static_cast<std::uint32_t>(2 * (cols - whole));
-            rest.height = 2;
-            rest.y.data = const_cast<std::uint8_t*>(y0) + 2 * whole;
-            rest.cr.data = const_cast<std::uint8_t*>(cr) + whole;
-            rest.cb.data = const_cast<std::uint8_t*>(cb) + whole;
-            mpeg1_plain_kernels.convert[layout_index<R, G, B, Bytes>()](
-                &rest, d0 + 2 * whole * Bytes, stride);
-        }
+    }
+    if (whole < cols) {
+        mpeg1_frame rest = *frame;
+        rest.width = static_cast<std::uint32_t>(2 * (cols - whole));
+        rest.height = 2;
+        rest.y.data = const_cast<std::uint8_t*>(y0) + 2 * whole;
+        rest.cr.data = const_cast<std::uint8_t*>(cr) + whole;
+        rest.cb.data = const_cast<std::uint8_t*>(cb) + whole;
+        mpeg1_plain_kernels.convert[layout_index<R, G, B, Bytes>()](&rest, d0 + 2 * whole * Bytes,
+                                                                    stride);
     }
 }
 
-// The table of a vector form, around its transform.
-constexpr mpeg1_kernels vector_kernels(mpeg1_arithmetic arithmetic, mpeg1_idct_store idct_put,
-                                       mpeg1_idct_store idct_add) {
-    return {arithmetic,        idct_put,         idct_add,
-            flat_store<false>, flat_store<true>, MPEG1_PREDICT_AND_CONVERT};
+template <int R, int G, int B, int Bytes>
+void convert(const mpeg1_frame* frame, std::uint8_t* dest, std::size_t stride) {
+    const int rows = static_cast<int>(frame->height / 2);
+    for (int i = 0; i < rows; ++i)
+        convert_pair<R, G, B, Bytes>(frame, i, 0, dest, stride);
 }
+
+// The table of a vector form, from its transform's and its conversion's templates.
+#define MPEG1_VECTOR_KERNELS(arithmetic, idct_store, convert)                                      \
+    {                                                                                              \
+        arithmetic, idct_store<false>, idct_store<true>, flat_store<false>, flat_store<true>,      \
+            MPEG1_PREDICT_AND_CONVERT(convert)                                                     \
+    }
 
 } // namespace
 } // namespace mpeg1_vector
