@@ -67,10 +67,11 @@ void show_frame(mpeg1_player*, mpeg1_frame* picture, void* user) {
          static_cast<int>(picture->height));
 }
 
-void feed_audio(mpeg1_player*, mpeg1_samples* samples, void* user) {
+void feed_audio(mpeg1_player* player, mpeg1_samples* samples, void* user) {
     auto* state = static_cast<Mpeg1State*>(user);
     if (!state->audio_on) return;
-    state->ring_writer->write(*samples, voice_get_position(state->voice));
+    const double ahead = (samples->time - mpeg1_player_time(player)) * state->ring->freq;
+    state->ring_writer->write(*samples, voice_get_position(state->voice), ahead);
     if (voice_get_position(state->voice) == -1) voice_start(state->voice);
 }
 

@@ -31,8 +31,10 @@ class Mpeg1SoundRing {
     void restart() { restart_ = true; }
     // Writes the left channel of one decoded frame to the next slot. `voice_position` is the
     // point that the voice plays now, -1 while it is stopped (it then starts at point 0, where
-    // the first frame goes).
-    void write(const mpeg1_samples& samples, int voice_position);
+    // the first frame goes). `ahead` is how many points the frame's time lies ahead of the
+    // clock: the first frame after a restart goes to the slot that the voice reaches then, and
+    // the slots on the way are silenced.
+    void write(const mpeg1_samples& samples, int voice_position, double ahead = 0);
     int slot() const { return slot_; }
 
   private:
