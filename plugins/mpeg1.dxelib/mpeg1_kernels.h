@@ -37,7 +37,8 @@ struct mpeg1_kernels {
 };
 
 // The prediction and conversion entries of a table of kernels, from the function templates
-// `predict<N, Average, Half>` and `convert<R, G, B, Bytes>` where the table is defined.
+// `predict<N, Average, Half>` where the table is defined and the conversion template named
+// (as `convert<R, G, B, Bytes>`).
 #define MPEG1_PREDICT_AND_CONVERT(convert)                                                         \
     {{{predict<16, false, 0>, predict<16, false, 1>, predict<16, false, 2>,                        \
        predict<16, false, 3>},                                                                     \
@@ -53,7 +54,8 @@ struct mpeg1_kernels {
 extern const mpeg1_kernels* mpeg1_active_kernels;
 
 bool mpeg1_arithmetic_supported(mpeg1_arithmetic arithmetic);
-// Chooses the form of the arithmetic; false (and nothing changes) when the processor lacks it.
+// Chooses the form of the arithmetic for every decoder of the program (tests and measurements
+// do); false, and nothing changes, when the processor lacks it.
 bool mpeg1_use_arithmetic(mpeg1_arithmetic arithmetic);
 // The fastest form that this processor runs.
 mpeg1_arithmetic mpeg1_best_arithmetic();
