@@ -20,6 +20,7 @@ constexpr int mode_mono = 3;
 constexpr int mode_kind(int mode) {
     return mode == mode_joint_stereo ? 0 : mode;
 }
+
 constexpr int header_bits = 48;
 constexpr int subbands = 32;
 constexpr int ring_size = 1024;

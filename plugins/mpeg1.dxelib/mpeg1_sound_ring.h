@@ -26,8 +26,8 @@ class Mpeg1SoundRing {
     explicit Mpeg1SoundRing(std::span<std::uint16_t> points) : points_(points) {}
 
     void silence();
-    // The stream starts again elsewhere (a rewind, a seek): the next frame goes to the slot after
-    // the one that the voice is playing, whose place in the ring no longer follows the stream.
+    // The stream starts again elsewhere (a rewind, a seek), so the voice's place in the ring no
+    // longer follows it: the next frame is placed by the voice's position (below).
     void restart() { restart_ = true; }
     // Writes the left channel of one decoded frame to the next slot. `voice_position` is the
     // point that the voice plays now, -1 while it is stopped (it then starts at point 0, where
