@@ -2,6 +2,7 @@
 // and half-pel prediction, reordering for display and timing. The block layer is in
 // mpeg1_block.cpp.
 #include "mpeg1_video.h"
+#include "mpeg1_kernels.h"
 #include "mpeg1_vlc.h"
 
 #include <cmath>
@@ -296,23 +297,8 @@ void copy_block(const mpeg1_video* video, const mpeg1_plane& source, const mpeg1
     const int tx = video->mb_col * n, ty = video->mb_row * n;
     if (sx < 0 || sy < 0 || sx + n + hh > w || sy + n + vh > plane_height) return;
     if (tx + n > w || ty + n > plane_height) return;
-    const std::uint8_t* __restrict s = source.data + sy * w + sx;
-    std::uint8_t* __restrict t = target.data + ty * w + tx;
-    auto rows = [&](auto value) {
-        for (int y = 0; y < n; ++y, s += w, t += w)
-            for (int x = 0; x < n; ++x) {
-                const int v = value(s + x);
-                t[x] = static_cast<std::uint8_t>(Average ? (t[x] + v + 1) >> 1 : v);
-            }
-    };
-    if (!hh && !vh)
-        rows([](const std::uint8_t* p) { return int{p[0]}; });
-    else if (hh && !vh)
-        rows([](const std::uint8_t* p) { return (p[0] + p[1] + 1) >> 1; });
-    else if (!hh)
-        rows([w](const std::uint8_t* p) { return (p[0] + p[w] + 1) >> 1; });
-    else
-        rows([w](const std::uint8_t* p) { return (p[0] + p[1] + p[w] + p[w + 1] + 2) >> 2; });
+    mpeg1_active_kernels->predict[n == 16 ? 0 : 1][Average][hh | vh << 1](
+        source.data + sy * w + sx, target.data + ty * w + tx, w);
 }
 
 template <bool Average>
