@@ -16,7 +16,8 @@ for kind in png jpg ppm bmp; do
     ffmpeg -loglevel error -f lavfi -i testsrc=size=64x48 -frames:v 1 "picture.$kind"
 done
 # Four quadrants of 16 × 16 (red, green / blue, yellow) in the kinds of PNG and BMP that
-# programs write; the RGBA ones have a transparent bottom right.
+# programs write (palette, grey, 16-bit, interlaced, run-length, newer BMP headers); the ones with
+# alpha have a transparent bottom right.
 convert -size 32x32 xc:yellow -fill red -draw "rectangle 0,0 15,15" -fill lime \
     -draw "rectangle 16,0 31,15" -fill blue -draw "rectangle 0,16 15,31" q.png
 convert q.png -alpha set -region 16x16+16+16 -alpha transparent +region PNG32:rgba8.png
@@ -26,11 +27,13 @@ convert rgba8.png -depth 16 PNG64:rgba16.png
 convert q.png -colorspace Gray -depth 8 -define png:color-type=0 grey8.png
 convert q.png -colorspace Gray -depth 16 -define png:color-type=0 grey16.png
 convert q.png PNG8:palette.png
+convert rgba8.png -colorspace Gray -define png:color-type=4 grey_alpha.png
 convert q.png -interlace PNG PNG24:interlaced.png
 convert q.png -colorspace Gray -threshold 40% -type Bilevel BMP3:bmp1.bmp
 convert q.png -type Palette -colors 4 BMP3:bmp4.bmp
 convert q.png -type Palette -compress RLE BMP3:rle8.bmp
 convert q.png -type TrueColor BMP3:bmp24.bmp
+convert q.png -type TrueColor BMP:bmp_v5.bmp
 ffmpeg -loglevel error -i q.png -pix_fmt pal8 bmp8.bmp
 ffmpeg -loglevel error -i q.png -pix_fmt rgb565le bmp16.bmp
 ffmpeg -loglevel error -i q.png -pix_fmt bgra bmp32.bmp
@@ -49,8 +52,9 @@ info = struct.pack("<IiiHHIIiiII", 40, 32, 32, 1, 4, 2, len(data), 2835, 2835, 4
 header = b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset)
 open("rle4.bmp", "wb").write(header + info + colours + data)
 PY
-pictures="rgb8.png rgba8.png rgb16.png rgba16.png grey8.png grey16.png palette.png interlaced.png
-    bmp1.bmp bmp4.bmp rle4.bmp bmp8.bmp rle8.bmp bmp16.bmp bmp24.bmp bmp32.bmp"
+pictures="rgb8.png rgba8.png rgb16.png rgba16.png grey8.png grey16.png grey_alpha.png palette.png
+    interlaced.png bmp1.bmp bmp4.bmp rle4.bmp bmp8.bmp rle8.bmp bmp16.bmp bmp24.bmp bmp32.bmp
+    bmp_v5.bmp"
 # What the pictures look like over a white page, by ImageMagick.
 for p in $pictures; do convert "$p" -background white -flatten -type TrueColor -depth 8 "ppm:$p.ppm"; done
 
@@ -234,7 +238,7 @@ for depth in 8 16 24 32; do
     done
     [ "$(pdfinfo out.pdf | sed -n 's/^Pages: *//p')" = 3 ] || fail "depth $depth: three pages"
     pdfinfo out.pdf | grep -q "Creator: *Kaxo V1.12" || fail "depth $depth: creator"
-    [ "$(pdfimages -list out.pdf | tail -n +3 | wc -l)" -ge 23 ] || fail "depth $depth: images"
+    [ "$(pdfimages -list out.pdf | tail -n +3 | wc -l)" -ge 25 ] || fail "depth $depth: images"
 
     pdftoppm -r 150 -f 1 -l 1 -png out.pdf barcodes
     codes=$(zbarimg -q barcodes-1.png || true)
