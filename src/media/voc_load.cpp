@@ -116,7 +116,8 @@ SAMPLE* load_voc_bytes(std::span<const std::uint8_t> b) {
     if (at < magic_size + 2) return nullptr;
     Collector collected;
     // The format that an extended block gives the next sound block, which then ignores its own.
-    std::optional<Format> announced;
+    Format announced;
+    bool has_announced = false;
     while (at < b.size()) {
         const std::uint8_t type = b[at];
         if (type == terminator) break;
@@ -129,8 +130,8 @@ SAMPLE* load_voc_bytes(std::span<const std::uint8_t> b) {
         case sound: {
             if (size < 2 || data[1] != pcm_8) return nullptr;
             Format f{8, false, rate_of_time_constant(data[0])};
-            if (announced) f = *announced;
-            announced.reset();
+            if (has_announced) f = announced;
+            has_announced = false;
             if (!collected.begin(f) || !collected.add(data + 2, size - 2)) return nullptr;
             break;
         }
@@ -151,6 +152,7 @@ SAMPLE* load_voc_bytes(std::span<const std::uint8_t> b) {
             const std::uint32_t tc = le(data, 2);
             const std::uint32_t divisor = (stereo ? 2 : 1) * (65536 - tc);
             announced = Format{8, stereo, static_cast<int>(256000000 / divisor)};
+            has_announced = true;
             break;
         }
         case typed_sound: {

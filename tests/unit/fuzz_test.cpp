@@ -175,7 +175,9 @@ bool claims_huge_qoi(const Bytes& b) {
 // 16-bit stereo sound in the newer block and its continuation.
 Bytes voc_seed(bool sixteen) {
     const std::string magic = "Creative Voice File\x1A";
-    Bytes b(magic.begin(), magic.end());
+    Bytes b;
+    b.reserve(64);
+    b.insert(b.end(), magic.begin(), magic.end());
     b.insert(b.end(), {26, 0, 0x14, 0x01, 0x1F, 0x11});
     if (sixteen) {
         b.insert(b.end(), {9, 16, 0, 0, 0x22, 0x56, 0, 0, 16, 2, 4, 0, 0, 0, 0, 0});

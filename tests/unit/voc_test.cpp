@@ -12,15 +12,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes header() {
     const std::string magic = "Creative Voice File\x1A";
-    Bytes b(magic.begin(), magic.end());
+    Bytes b;
+    b.reserve(64);
+    b.insert(b.end(), magic.begin(), magic.end());
     b.insert(b.end(), {26, 0, 0x14, 0x01, 0x1F, 0x11});
     return b;
 }
 
 Bytes block(std::uint8_t type, const Bytes& data) {
-    Bytes b = {type, static_cast<std::uint8_t>(data.size()),
-               static_cast<std::uint8_t>(data.size() >> 8),
-               static_cast<std::uint8_t>(data.size() >> 16)};
+    Bytes b;
+    b.reserve(4 + data.size());
+    b.push_back(type);
+    for (int shift = 0; shift < 24; shift += 8)
+        b.push_back(static_cast<std::uint8_t>(data.size() >> shift));
     b.insert(b.end(), data.begin(), data.end());
     return b;
 }
