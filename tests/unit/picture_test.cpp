@@ -1,6 +1,7 @@
 // The BMP, PCX, TGA and PNG decoders against files that ImageMagick, ffmpeg and Python wrote:
 // every variant decodes to the very pixels that ffmpeg reads from it, and damaged files,
 // files cut short and sizes that no memory holds are refused.
+#include "media/jpeg_check.h"
 #include "media/picture.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,32 @@ TEST(Pictures, EveryCutIsRefused) {
             const std::span<const std::uint8_t> cut(bytes.data(), length);
             EXPECT_FALSE(kaxo::media::decode_picture(cut, type)) << v.file << " cut at " << length;
         }
+    }
+}
+
+// The JPEG checker bounds what the JPEG reader allocates the same way: sizes in the frame header
+// of a valid file, from the largest that memory holds to ones beyond it.
+TEST(Pictures, JpegSizesAreBounded) {
+    const std::vector<std::uint8_t> file =
+        file_bytes(std::string(KAXO_TEST_FIXTURES) + "/media/known.jpg");
+    ASSERT_TRUE(kaxo::media::jpeg_is_plausible(file));
+    std::size_t frame = 2;
+    while (frame + 1 < file.size() && !(file[frame] == 0xFF && file[frame + 1] == 0xC0))
+        ++frame;
+    ASSERT_LT(frame + 9, file.size());
+    const struct {
+        int width, height;
+        bool plausible;
+    } sizes[] = {{16384, 8192, true},   {32767, 4096, true}, {16385, 8192, false},
+                 {32767, 32767, false}, {32768, 1, false},   {0, 5, false}};
+    for (const auto& size : sizes) {
+        std::vector<std::uint8_t> b = file;
+        b[frame + 5] = static_cast<std::uint8_t>(size.height >> 8);
+        b[frame + 6] = static_cast<std::uint8_t>(size.height);
+        b[frame + 7] = static_cast<std::uint8_t>(size.width >> 8);
+        b[frame + 8] = static_cast<std::uint8_t>(size.width);
+        EXPECT_EQ(kaxo::media::jpeg_is_plausible(b), size.plausible)
+            << size.width << " x " << size.height;
     }
 }
 
