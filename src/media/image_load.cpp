@@ -123,7 +123,11 @@ bool image_file_is_plausible(const char* path) {
         !same_type(extension, "tga"))
         return true;
     const Buffer file = read_file(path);
-    return file && decode_picture({file.data(), file.size()}, extension).has_value();
+    if (!file) return false;
+    // The library's own reader reads the file after this check: runs that reach past their rows
+    // are what it would write past its bitmap.
+    const std::optional<Picture> picture = decode_picture({file.data(), file.size()}, extension);
+    return picture && !picture->cut;
 }
 
 BitmapPtr picture_bitmap(const Picture& picture) {

@@ -79,6 +79,7 @@ std::uint32_t widen(std::uint32_t v, int bits) {
 struct Canvas {
     int width = 0, height = 0;
     bool alpha = false;
+    bool cut = false;
     std::uint32_t* pixels = nullptr;
 
     std::size_t size() const { return static_cast<std::size_t>(width) * height; }
@@ -203,6 +204,7 @@ void bmp_runs(Reader& r, Canvas& picture, const Palette& palette, bool rle4, Row
                 for (std::int64_t i = x; i < end; ++i)
                     row[i] = pair[(i - x) & 1];
             }
+            picture.cut |= x + count > width;
             x += count;
         } else if (value == 0) {
             require(y < height);
@@ -224,6 +226,7 @@ void bmp_runs(Reader& r, Canvas& picture, const Palette& palette, bool rle4, Row
                 const std::int64_t k = i - x;
                 row[i] = palette[rle4 ? (k & 1 ? data[k / 2] & 15 : data[k / 2] >> 4) : data[k]];
             }
+            picture.cut |= x + value > width;
             x += value;
             if (bytes & 1) r.skip(1);
         }
@@ -380,6 +383,7 @@ Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target
                 count = value & 0x3F;
                 value = r.u8();
             }
+            picture.cut |= count > scan.size() - i;
             count = std::min(count, scan.size() - i);
             std::fill_n(scan.begin() + static_cast<long>(i), count, value);
             i += count;
@@ -516,7 +520,7 @@ template <Canvas (*decode)(std::span<const std::uint8_t>, PictureTarget&)>
 std::optional<PictureShape> refusing(std::span<const std::uint8_t> file, PictureTarget& target) {
     try {
         const Canvas canvas = decode(file, target);
-        return PictureShape{canvas.width, canvas.height, canvas.alpha};
+        return PictureShape{canvas.width, canvas.height, canvas.alpha, canvas.cut};
     } catch (const Refused&) {
         return std::nullopt;
     }
@@ -558,6 +562,7 @@ std::optional<Picture> decode_picture(std::span<const std::uint8_t> file, std::s
     picture.width = shape->width;
     picture.height = shape->height;
     picture.alpha = shape->alpha;
+    picture.cut = shape->cut;
     return picture;
 }
 

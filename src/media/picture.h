@@ -17,6 +17,8 @@ struct Picture {
     int height = 0;
     // True when the file holds an alpha channel of its own; pixels of other files are opaque.
     bool alpha = false;
+    // Runs reached past the end of their rows, and what lay beyond was dropped.
+    bool cut = false;
     // 0xAARRGGBB, row after row from the top.
     std::vector<std::uint32_t> pixels;
 };
@@ -43,6 +45,8 @@ struct PictureShape {
     int width = 0;
     int height = 0;
     bool alpha = false;
+    // Runs reached past the end of their rows, and what lay beyond was dropped.
+    bool cut = false;
 };
 
 // A file of the type ("bmp", "pcx", "tga", "png", any case) into the target; nothing for a

@@ -1,6 +1,7 @@
 // The BMP, PCX, TGA and PNG decoders against files that ImageMagick, ffmpeg and Python wrote:
 // every variant decodes to the very pixels that ffmpeg reads from it, and damaged files,
 // files cut short and sizes that no memory holds are refused.
+#include "media/image_load.h"
 #include "media/jpeg_check.h"
 #include "media/picture.h"
 
@@ -200,6 +201,19 @@ TEST(Pictures, EveryCutIsRefused) {
             EXPECT_FALSE(kaxo::media::decode_picture(cut, type)) << v.file << " cut at " << length;
         }
     }
+}
+
+// Bitmap fonts are still read by the media library's reader, which writes past its bitmap where
+// runs reach past their rows: such files, whole as pictures, are no fonts.
+TEST(Pictures, FontFilesWithoutRunsPastTheirRows) {
+    const struct {
+        const char* file;
+        bool plausible;
+    } files[] = {{"rle8.bmp", false}, {"rle4.bmp", true},     {"v3.bmp", true},
+                 {"pal8.pcx", true},  {"cut_rgb.pcx", false}, {"bgr1.tga", true}};
+    for (const auto& f : files)
+        EXPECT_EQ(kaxo::media::image_file_is_plausible(fixture(f.file).c_str()), f.plausible)
+            << f.file;
 }
 
 // The JPEG checker bounds what the JPEG reader allocates the same way: sizes in the frame header
