@@ -332,12 +332,7 @@ mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool 
     const int audio_type = player->audio_packet_type;
     player->audio_packet_type = 0;
     mpeg1_video* video = player->video;
-    mpeg1_bits_rewind(player->video_reader);
-    video->start_code = -1;
-    video->has_reference_frame = 0;
-    video->references_since_seek = 0;
-    video->seeking = !from_start;
-    mpeg1_video_set_time(video, from_start ? 0 : packet->pts - start);
+    mpeg1_video_restart(video, from_start ? 0 : packet->pts - start, !from_start);
     mpeg1_bits_append(player->video_reader, packet->data, packet->length);
     mpeg1_frame* frame = mpeg1_video_next_frame(video);
     if (exact)

@@ -535,6 +535,15 @@ void mpeg1_video_rewind(mpeg1_video* video) {
     video->seeking = 0;
 }
 
+void mpeg1_video_restart(mpeg1_video* video, double seconds, bool seeking) {
+    mpeg1_bits_rewind(video->reader);
+    video->start_code = -1;
+    video->has_reference_frame = 0;
+    video->references_since_seek = 0;
+    video->seeking = seeking;
+    mpeg1_video_set_time(video, seconds);
+}
+
 bool mpeg1_video_at_end(const mpeg1_video* video) {
     return mpeg1_bits_at_end(video->reader);
 }
