@@ -3,17 +3,16 @@
 
 #include "pdf_document.h"
 
-#include "core/buffer.h"
 #include "core/log.h"
-#include "core/streams.h"
 #include "media/bitmap.h"
-#include "media/image_load.h"
+#include "media/picture.h"
 #include "script/define.h"
 
 #include <allegro.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,6 @@ namespace {
 using pdf::Document;
 
 constexpr int opaque = 255;
-
-struct PackCloser {
-    void operator()(PACKFILE* f) const noexcept { pack_fclose(f); }
-};
 
 struct PdfRecord {
     static constexpr const char* tag = "PDFGen";
@@ -44,59 +39,41 @@ pdf::Colour colour(script::Call& call, int i) {
            static_cast<pdf::Colour>(getb32(c));
 }
 
-// The true colours of a bitmap of any depth; the alpha is kept only where it says something:
-// a bitmap whose every pixel has alpha 0 carries no alpha, as the media library has it.
-pdf::RgbImage pixels_of(BITMAP* bitmap, bool keep_alpha) {
+// The true colours of a bitmap of any depth, read as the image savers read them; the bitmap's
+// alpha is not part of an RGB image.
+pdf::RgbImage rgb_of(BITMAP* bitmap) {
     const std::vector<std::uint8_t> rgba = media::true_colours(bitmap);
     pdf::RgbImage image;
     image.width = bitmap->w;
     image.height = bitmap->h;
     const std::size_t count = rgba.size() / 4;
     image.rgb.resize(count * 3);
-    bool all_clear = true, all_opaque = true;
-    for (std::size_t p = 0; p < count; ++p) {
-        for (int k = 0; k < 3; ++k)
-            image.rgb[3 * p + static_cast<std::size_t>(k)] =
-                rgba[4 * p + static_cast<std::size_t>(k)];
-        all_clear = all_clear && rgba[4 * p + 3] == 0;
-        all_opaque = all_opaque && rgba[4 * p + 3] == opaque;
-    }
-    if (keep_alpha && !all_clear && !all_opaque) {
-        image.alpha.resize(count);
-        for (std::size_t p = 0; p < count; ++p)
-            image.alpha[p] = rgba[4 * p + 3];
-    }
+    for (std::size_t p = 0; p < count; ++p)
+        for (std::size_t k = 0; k < 3; ++k)
+            image.rgb[3 * p + k] = rgba[4 * p + k];
     return image;
 }
 
-// While it lives, the media library makes new bitmaps 32 bits deep, so that a picture loads in
-// its true colours whatever the screen's depth.
-class TrueColourLoading {
-  public:
-    TrueColourLoading() : depth_(get_color_depth()) { set_color_depth(32); }
-    ~TrueColourLoading() { set_color_depth(depth_); }
-    TrueColourLoading(const TrueColourLoading&) = delete;
-    TrueColourLoading& operator=(const TrueColourLoading&) = delete;
-
-  private:
-    int depth_;
-};
-
-// PNG and BMP pictures are decoded by the loader that `Bitmap` uses, so that a document takes
-// every picture that a script can load, with the same pixels.
+// PNG and BMP pictures are decoded by the decoders that `Bitmap` loads them with, so that a
+// document takes every picture that a script can load, with the same pixels; a picture with
+// alpha of its own brings it along.
 pdf::RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind) {
-    Buffer copy = Buffer::allocate(bytes.size());
-    if (!copy) throw pdf::Failure("out of memory");
-    std::copy(bytes.begin(), bytes.end(), copy.data());
-    const std::unique_ptr<PACKFILE, PackCloser> stream(open_memory_stream(std::move(copy)));
-    if (!stream) throw pdf::Failure("out of memory");
-    media::BitmapPtr bitmap;
-    {
-        const TrueColourLoading loading;
-        bitmap.reset(image_load_pf(stream.get(), nullptr, kind));
+    const std::optional<media::Picture> picture = media::decode_picture(bytes, kind);
+    if (!picture) throw pdf::Failure(std::string("damaged or unsupported ") + kind + " image");
+    pdf::RgbImage image;
+    image.width = picture->width;
+    image.height = picture->height;
+    const std::size_t count = picture->pixels.size();
+    image.rgb.resize(count * 3);
+    if (picture->alpha) image.alpha.resize(count);
+    for (std::size_t p = 0; p < count; ++p) {
+        const std::uint32_t c = picture->pixels[p];
+        image.rgb[3 * p] = static_cast<std::uint8_t>(c >> 16);
+        image.rgb[3 * p + 1] = static_cast<std::uint8_t>(c >> 8);
+        image.rgb[3 * p + 2] = static_cast<std::uint8_t>(c);
+        if (picture->alpha) image.alpha[p] = static_cast<std::uint8_t>(c >> 24);
     }
-    if (!bitmap) throw pdf::Failure(std::string("damaged or unsupported ") + kind + " image");
-    return pixels_of(bitmap.get(), true);
+    return image;
 }
 
 float real(script::Call& call, int i) {
@@ -263,8 +240,7 @@ void add_rgb(script::Call& call) {
     const float x = real(call, 1), y = real(call, 2), w = real(call, 3), h = real(call, 4);
     BITMAP* bitmap = media::to_bitmap(call.state(), 5);
     if (!bitmap) script::fail("Bitmap expected.");
-    // An RGB image: the bitmap's alpha is not part of it.
-    const pdf::RgbImage image = pixels_of(bitmap, false);
+    const pdf::RgbImage image = rgb_of(bitmap);
     attempt("Could not add Bitmap", [&] { document(call).rgb_image(x, y, w, h, image); });
 }
 
