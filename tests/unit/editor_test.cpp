@@ -86,7 +86,7 @@ TEST(File, LoadAndSaveKeepTheBytes) {
         // Every one of them shows, also with the cursor at the end of its longest line.
         ed.keys({key_end, key_ctrl_end, key_pgup, key_end});
         EXPECT_TRUE(consistent(ed.get()));
-        EXPECT_EQ(edi_save(ed.get(), ed.name.c_str()), nullptr);
+        EXPECT_EQ(edi_save(ed.get(), ed.name.c_str()), "");
         EXPECT_EQ(read_bytes(ed.name), bytes);
     }
 }
@@ -117,7 +117,7 @@ TEST(File, SaveKeepsPermissionsAndFollowsLinks) {
     const auto link = ed.dir / "link.js";
     std::filesystem::create_symlink("text.js", link);
     ed.type("new ");
-    ASSERT_EQ(edi_save(ed.get(), link.c_str()), nullptr);
+    ASSERT_EQ(edi_save(ed.get(), link.c_str()), "");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(read_bytes(ed.name), "new old\n");
     struct stat st {};
