@@ -1,5 +1,7 @@
 #include "qoi.h"
 
+#include "core/save.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -267,13 +269,8 @@ bool decode_packed(std::span<const std::uint8_t> data, const PackedRows& rows) {
 }
 
 std::size_t write_file(const char* path, std::span<const std::uint8_t> pixels, const Desc& desc) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
-    if (!file) return 0;
     const std::vector<std::uint8_t> bytes = encode(pixels, desc);
-    if (bytes.empty()) return 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return 0;
-    // A full disk may only show when the buffered rest is written at the close.
-    if (std::fclose(file.release()) != 0) return 0;
+    if (bytes.empty() || !save_file(path, bytes)) return 0;
     return bytes.size();
 }
 

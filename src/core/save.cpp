@@ -30,6 +30,12 @@ Saved failure(int error) {
     return saved;
 }
 
+Saved write_failure(int error) {
+    Saved saved = failure(error);
+    saved.writing = true;
+    return saved;
+}
+
 // A descriptor that is closed once; `close` reports the error that a late write may show there.
 class Fd {
   public:
@@ -134,8 +140,8 @@ Saved write_special(const std::string& target, std::span<const std::uint8_t> byt
     if (!fd) return failure(errno);
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return failure(errno);
-    if (!write_all(fd.get(), bytes)) return failure(errno);
-    if (!fd.close()) return failure(errno);
+    if (!write_all(fd.get(), bytes)) return write_failure(errno);
+    if (!fd.close()) return write_failure(errno);
     return {};
 }
 
@@ -150,9 +156,9 @@ Saved replace(const std::string& target, const struct stat& old,
         fallback = true;
         return failure(errno);
     }
-    const auto fail = [&](int error) {
+    const auto fail = [&](int error, bool writing = false) {
         ::unlink(temporary.c_str());
-        return failure(error);
+        return writing ? write_failure(error) : failure(error);
     };
     // The owner first, as changing it may clear the set-id bits of the mode.
     struct stat made {};
@@ -166,8 +172,8 @@ Saved replace(const std::string& target, const struct stat& old,
         fallback = true;
         return fail(EPERM);
     }
-    if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0) return fail(errno);
-    if (!fd.close()) return fail(errno);
+    if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0) return fail(errno, true);
+    if (!fd.close()) return fail(errno, true);
     if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
     return {};
 }
@@ -217,9 +223,9 @@ Saved write_in_place(const std::string& target, std::span<const std::uint8_t> by
     if (write_at(fd.get(), old, 0) && ::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0 &&
         ::fsync(fd.get()) == 0) {
         ::unlink(copy.c_str());
-        return failure(error);
+        return write_failure(error);
     }
-    Saved damaged = failure(error);
+    Saved damaged = write_failure(error);
     damaged.kept = copy;
     return damaged;
 }
@@ -264,7 +270,7 @@ Saved create_file(const char* path, std::span<const std::uint8_t> bytes) noexcep
         if (write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close()) return {};
         const int error = errno;
         ::unlink(path);
-        return failure(error);
+        return write_failure(error);
     } catch (const std::bad_alloc&) {
         return failure(ENOMEM);
     }

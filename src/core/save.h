@@ -19,6 +19,8 @@ namespace kaxo {
 struct Saved {
     // 0, or the system's error number of the failure.
     int error = 0;
+    // Whether the failure came once the file was open, while its bytes were written.
+    bool writing = false;
     // After a failure that left the file damaged: where its old bytes are kept.
     std::string kept;
 
