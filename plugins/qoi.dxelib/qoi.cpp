@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <memory>
 
 namespace kaxo::qoi {
 
@@ -37,10 +35,6 @@ bool acceptable(const Desc& d) {
     return d.width != 0 && d.height != 0 && (d.channels == 3 || d.channels == 4) &&
            d.colorspace <= linear && d.height < pixel_limit / d.width;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
 
 } // namespace
 

@@ -9,7 +9,6 @@
 #include <webp/encode.h>
 
 #include <climits>
-#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -24,10 +23,6 @@ struct WebpFree {
     void operator()(std::uint8_t* p) const noexcept { WebPFree(p); }
 };
 using WebpBytes = std::unique_ptr<std::uint8_t, WebpFree>;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
 
 } // namespace
 
