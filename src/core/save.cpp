@@ -214,7 +214,11 @@ Saved write_in_place(const std::string& target, std::span<const std::uint8_t> by
     if (!read_all(fd.get(), old)) return failure(errno);
     int error = 0;
     const std::string copy = keep_copy(target, old, error);
-    if (copy.empty()) return failure(error);
+    if (copy.empty()) {
+        Saved refused = failure(error);
+        refused.uncopied = true;
+        return refused;
+    }
     if (write_whole(fd.get(), bytes, old.size())) {
         ::unlink(copy.c_str());
         return {};
@@ -260,7 +264,20 @@ Saved save_existing(const std::string& target, const struct stat& old,
 std::string Saved::message() const {
     std::string text = std::strerror(error);
     if (!kept.empty()) text += "; the old content is kept in '" + kept + "'";
+    if (uncopied) text += "; the file was left as it was: no copy of its old content could be kept";
     return text;
+}
+
+bool may_save(const char* path) noexcept {
+    try {
+        const std::string target = final_target(path);
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0)
+            return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+        return errno == ENOENT && may_write_folder(target);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 Saved create_file(const char* path, std::span<const std::uint8_t> bytes) noexcept {

@@ -23,6 +23,9 @@ struct Saved {
     bool writing = false;
     // After a failure that left the file damaged: where its old bytes are kept.
     std::string kept;
+    // The file had to be written in place, and no copy of its old bytes could be made first,
+    // so it was left alone.
+    bool uncopied = false;
 
     explicit operator bool() const noexcept { return error == 0; }
     // The system's text for the failure, and where the old bytes are when they are not in place.
@@ -31,6 +34,10 @@ struct Saved {
 
 // Writes `bytes` as the whole content of `path`.
 Saved save_file(const char* path, std::span<const std::uint8_t> bytes) noexcept;
+
+// Whether the user may save to `path`: write the file where it exists (through its links), else
+// create one in its folder. For savers that learn of a failure too late to tell the user.
+bool may_save(const char* path) noexcept;
 
 // Creates `path` with `bytes`; a name that is taken, even by a file that appeared a moment ago,
 // fails with EEXIST and is left alone. A failure leaves no file behind.

@@ -19,9 +19,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kaxo {
 
@@ -178,23 +176,11 @@ struct zip_state {
     }
 };
 
-// Whether the user may write an archive under this name: the file itself when it exists, else
-// its folder; the archive is written only at its close, which is too late to say so.
-bool may_write(const std::string& name) {
-    struct stat st {};
-    if (::stat(name.c_str(), &st) == 0)
-        return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
-    if (errno != ENOENT) return false;
-    const std::size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : name.substr(0, slash);
-    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
 // Opens an archive for changes through its `ArchiveFile`.
 zip_t* open_for_changes(zip_state& zip, const std::string& name, int flags) {
-    if (!may_write(name)) return nullptr;
+    // The archive is written only at its close, which is too late to tell the script that it
+    // cannot be.
+    if (!may_save(name.c_str())) return nullptr;
     Buffer old;
     struct stat st {};
     if (!(flags & ZIP_TRUNCATE) && ::stat(name.c_str(), &st) == 0) {

@@ -28,18 +28,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}:allocator_may_return_null=1:max_allocation_size_
     "$kaxo" tabs.js >stdout 2>stderr &
 pid=$!
 
-window=
-for _ in $(seq 600); do
-    for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 640x400' && window=$w
-    done
-    [ -n "$window" ] && break
-    kill -0 $pid 2>/dev/null || fail "the editor ended"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no editor window"
-xdotool mousemove --window "$window" 320 200
-sleep 0.3
+find_editor_window $pid || fail "no editor window"
 # The keys wait in the queue while the text loads; F10 quits only once load and Tab are done.
 xdotool key --delay 100 End Tab F10
 for _ in $(seq 600); do

@@ -60,17 +60,14 @@ ended() {
 start() {
     as_user "$kaxo" "$1" >stdout 2>stderr &
     pid=$!
-    for _ in $(seq 300); do
-        running || return 1
-        for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-            if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 640x400'; then
-                xdotool mousemove --window "$w" 320 200
-                sleep 0.3
-                return 0
-            fi
-        done
-        sleep 0.1
-    done
+    local began=$SECONDS
+    find_editor_window $pid && return 0
+    if running; then
+        echo "no window after $((SECONDS - began)) seconds"
+    else
+        wait "$pid"
+        echo "ended with status $? after $((SECONDS - began)) seconds"
+    fi
     return 1
 }
 # refused NAME [ACTION [MOVED]]: a change is typed and F4 must save it and run; ACTION (a

@@ -118,10 +118,22 @@ TEST(SaveFile, KeepsWhatTheFileWas) {
 }
 
 // A failed write, in a new file beside the old one or in the file itself (a hard link), leaves
-// the old bytes, its links and no other file.
+// the old bytes, its links and no other file; so does a file written in place of which no copy
+// can be made first.
 TEST(SaveFile, FailureLeavesTheOldBytes) {
-    for (const bool linked : {false, true}) {
-        SCOPED_TRACE(linked ? "in place" : "replaced");
+    struct Case {
+        const char* name;
+        bool linked;
+        rlim_t limit;
+        bool writing;
+    } const cases[] = {
+        {"replaced", false, 1024, true},
+        {"in place", true, 1024, true},
+        {"in place, no copy", true, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool linked = c.linked;
         TempDir dir;
         const std::string old(300, 'o');
         write_bytes(dir / "x", old);
@@ -129,11 +141,12 @@ TEST(SaveFile, FailureLeavesTheOldBytes) {
         const ino_t inode = status_of(dir / "x").st_ino;
         Saved saved;
         {
-            SizeLimit limit(1024);
+            SizeLimit limit(c.limit);
             saved = save_file((dir / "x").c_str(), bytes_of(std::string(5000, 'n')));
         }
         EXPECT_EQ(saved.error, EFBIG);
-        EXPECT_TRUE(saved.writing);
+        EXPECT_EQ(saved.writing, c.writing);
+        EXPECT_EQ(saved.uncopied, !c.writing);
         EXPECT_TRUE(saved.kept.empty()) << "the old bytes were put back";
         EXPECT_EQ(read_bytes(dir / "x"), old);
         EXPECT_EQ(status_of(dir / "x").st_ino, inode);
