@@ -3,8 +3,11 @@
 
 #include "pdf_document.h"
 
+#include "core/buffer.h"
 #include "core/log.h"
+#include "core/streams.h"
 #include "media/bitmap.h"
+#include "media/image_load.h"
 #include "script/define.h"
 
 #include <allegro.h>
@@ -22,17 +25,78 @@ using pdf::Document;
 
 constexpr int opaque = 255;
 
+struct PackCloser {
+    void operator()(PACKFILE* f) const noexcept { pack_fclose(f); }
+};
+
 struct PdfRecord {
     static constexpr const char* tag = "PDFGen";
     std::unique_ptr<Document> doc;
 };
 
-// A script colour for the document: its alpha becomes the document's transparency byte.
+// A script colour for the document: its alpha becomes the document's transparency byte. The
+// document takes colour numbers as 0xAARRGGBB at every screen depth, as bitmaps do, so that
+// Color(...) and the EGA colours draw opaque whatever the screen.
 pdf::Colour colour(script::Call& call, int i) {
     const auto c = static_cast<int>(call.uint32(i));
-    return static_cast<pdf::Colour>(opaque - geta(c)) << 24 |
-           static_cast<pdf::Colour>(getr(c)) << 16 | static_cast<pdf::Colour>(getg(c)) << 8 |
-           static_cast<pdf::Colour>(getb(c));
+    return static_cast<pdf::Colour>(opaque - geta32(c)) << 24 |
+           static_cast<pdf::Colour>(getr32(c)) << 16 | static_cast<pdf::Colour>(getg32(c)) << 8 |
+           static_cast<pdf::Colour>(getb32(c));
+}
+
+// The true colours of a bitmap of any depth; the alpha is kept only where it says something:
+// a bitmap whose every pixel has alpha 0 carries no alpha, as the media library has it.
+pdf::RgbImage pixels_of(BITMAP* bitmap, bool keep_alpha) {
+    const std::vector<std::uint8_t> rgba = media::true_colours(bitmap);
+    pdf::RgbImage image;
+    image.width = bitmap->w;
+    image.height = bitmap->h;
+    const std::size_t count = rgba.size() / 4;
+    image.rgb.resize(count * 3);
+    bool all_clear = true, all_opaque = true;
+    for (std::size_t p = 0; p < count; ++p) {
+        for (int k = 0; k < 3; ++k)
+            image.rgb[3 * p + static_cast<std::size_t>(k)] =
+                rgba[4 * p + static_cast<std::size_t>(k)];
+        all_clear = all_clear && rgba[4 * p + 3] == 0;
+        all_opaque = all_opaque && rgba[4 * p + 3] == opaque;
+    }
+    if (keep_alpha && !all_clear && !all_opaque) {
+        image.alpha.resize(count);
+        for (std::size_t p = 0; p < count; ++p)
+            image.alpha[p] = rgba[4 * p + 3];
+    }
+    return image;
+}
+
+// While it lives, the media library makes new bitmaps 32 bits deep, so that a picture loads in
+// its true colours whatever the screen's depth.
+class TrueColourLoading {
+  public:
+    TrueColourLoading() : depth_(get_color_depth()) { set_color_depth(32); }
+    ~TrueColourLoading() { set_color_depth(depth_); }
+    TrueColourLoading(const TrueColourLoading&) = delete;
+    TrueColourLoading& operator=(const TrueColourLoading&) = delete;
+
+  private:
+    int depth_;
+};
+
+// PNG and BMP pictures are decoded by the loader that `Bitmap` uses, so that a document takes
+// every picture that a script can load, with the same pixels.
+pdf::RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind) {
+    Buffer copy = Buffer::allocate(bytes.size());
+    if (!copy) throw pdf::Failure("out of memory");
+    std::copy(bytes.begin(), bytes.end(), copy.data());
+    const std::unique_ptr<PACKFILE, PackCloser> stream(open_memory_stream(std::move(copy)));
+    if (!stream) throw pdf::Failure("out of memory");
+    media::BitmapPtr bitmap;
+    {
+        const TrueColourLoading loading;
+        bitmap.reset(image_load_pf(stream.get(), nullptr, kind));
+    }
+    if (!bitmap) throw pdf::Failure(std::string("damaged or unsupported ") + kind + " image");
+    return pixels_of(bitmap.get(), true);
 }
 
 float real(script::Call& call, int i) {
@@ -129,7 +193,7 @@ void add_image_file(script::Call& call) {
     const float x = real(call, 1), y = real(call, 2), w = real(call, 3), h = real(call, 4);
     const std::string name = call.string(5);
     attempt("Could not add image '" + name + "'",
-            [&] { document(call).image_file(x, y, w, h, name); });
+            [&] { document(call).image_file(x, y, w, h, name, decode_picture); });
 }
 
 void add_text_wrap(script::Call& call) {
@@ -199,19 +263,8 @@ void add_rgb(script::Call& call) {
     const float x = real(call, 1), y = real(call, 2), w = real(call, 3), h = real(call, 4);
     BITMAP* bitmap = media::to_bitmap(call.state(), 5);
     if (!bitmap) script::fail("Bitmap expected.");
-    pdf::RgbImage image;
-    image.width = bitmap->w;
-    image.height = bitmap->h;
-    image.rgb.resize(static_cast<std::size_t>(bitmap->w) * static_cast<std::size_t>(bitmap->h) * 3);
-    std::uint8_t* out = image.rgb.data();
-    for (int row = 0; row < bitmap->h; ++row) {
-        for (int col = 0; col < bitmap->w; ++col) {
-            const int c = getpixel(bitmap, col, row);
-            *out++ = static_cast<std::uint8_t>(getr(c));
-            *out++ = static_cast<std::uint8_t>(getg(c));
-            *out++ = static_cast<std::uint8_t>(getb(c));
-        }
-    }
+    // An RGB image: the bitmap's alpha is not part of it.
+    const pdf::RgbImage image = pixels_of(bitmap, false);
     attempt("Could not add Bitmap", [&] { document(call).rgb_image(x, y, w, h, image); });
 }
 

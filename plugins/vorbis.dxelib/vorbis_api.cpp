@@ -61,17 +61,15 @@ void construct(script::Call& call) {
     script::collect_garbage(J);
     const std::string path = call.string(1);
     std::uint32_t buffer_size = default_buffer_size;
-    if (call.is_number(2)) {
-        buffer_size = call.uint32(2);
-        if (buffer_size == 0 || buffer_size > max_buffer_size)
-            script::fail("Buffer size must be 1 to %u samples (was %u)", max_buffer_size,
-                         buffer_size);
-    }
+    if (call.is_number(2)) buffer_size = call.uint32(2);
     auto record = std::make_unique<OggRecord>();
     record->buffer_size = buffer_size;
     int error = 0;
     record->decoder.reset(stb_vorbis_open_filename(path.c_str(), &error, nullptr));
     if (!record->decoder) script::fail("Could not open '%s'", path.c_str());
+    // The file is judged before the buffer size, so that a missing file is named as such.
+    if (buffer_size == 0 || buffer_size > max_buffer_size)
+        script::fail("Buffer size must be 1 to %u samples (was %u)", max_buffer_size, buffer_size);
     stb_vorbis* v = record->decoder.get();
     const stb_vorbis_info info = stb_vorbis_get_info(v);
     const stb_vorbis_comment comment = stb_vorbis_get_comment(v);

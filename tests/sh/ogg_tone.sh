@@ -34,6 +34,8 @@ function Setup() {
     CheckThrows(function () { new Ogg("tone.ogg", 0); }, "Buffer size must be 1 to");
     CheckThrows(function () { new Ogg("tone.ogg", 1e12); }, "Buffer size must be 1 to");
     CheckThrows(function () { new Ogg("missing.ogg"); }, "Could not open 'missing.ogg'");
+    // The file is judged before the buffer size.
+    CheckThrows(function () { new Ogg("missing.ogg", 0); }, "Could not open 'missing.ogg'");
     CheckThrows(function () { new Ogg("empty.ogg"); }, "Could not open 'empty.ogg'");
     CheckThrows(function () { new Ogg("play.js"); }, "Could not open 'play.js'");
     CheckThrows(function () { ogg.Seek(88200); }, "Index out of range: 88200");

@@ -10,6 +10,7 @@
 #include "media/image_codecs.h"
 #include "media/image_load.h"
 #include "media/midi_check.h"
+#include "media/voc_load.h"
 #include "mpeg1_clips.h"
 #include "mpeg1_player.h"
 #include "mutate.h"
@@ -170,6 +171,29 @@ bool claims_huge_qoi(const Bytes& b) {
     return w * h > max_test_pixels;
 }
 
+// A VOC file of several blocks: 8-bit mono sound, its continuation, silence and a marker, or
+// 16-bit stereo sound in the newer block and its continuation.
+Bytes voc_seed(bool sixteen) {
+    const std::string magic = "Creative Voice File\x1A";
+    Bytes b;
+    b.reserve(64);
+    b.insert(b.end(), magic.begin(), magic.end());
+    b.insert(b.end(), {26, 0, 0x14, 0x01, 0x1F, 0x11});
+    if (sixteen) {
+        b.insert(b.end(), {9, 16, 0, 0, 0x22, 0x56, 0, 0, 16, 2, 4, 0, 0, 0, 0, 0});
+        b.insert(b.end(), {0, 0x80, 0xFF, 0x7F, 2, 4, 0, 0, 1, 2, 3, 4});
+    } else {
+        b.insert(b.end(), {1, 6, 0, 0, 0xA5, 0, 0x80, 0x90, 0xA0, 0x90, 2, 2, 0, 0, 0x80, 0x70});
+        b.insert(b.end(), {3, 3, 0, 0, 9, 0, 0xA5, 4, 2, 0, 0, 1, 0});
+    }
+    b.push_back(0);
+    return b;
+}
+
+void read_voc(const Bytes& b) {
+    if (SAMPLE* s = kaxo::media::load_voc_bytes(b)) destroy_sample(s);
+}
+
 struct Parser {
     const char* name;
     std::function<Bytes()> seed;
@@ -281,6 +305,8 @@ const Parser parsers[] = {
      mpeg1_decode_video},
     {"mpeg1 audio", [] { return mpeg1_test::elementary(mpeg1_system(), mpeg1_packet_audio_1); },
      mpeg1_decode_audio},
+    {"voc 8", [] { return voc_seed(false); }, read_voc},
+    {"voc 16", [] { return voc_seed(true); }, read_voc},
 };
 
 TEST_P(Fuzz, SurvivesMutatedFiles) {
