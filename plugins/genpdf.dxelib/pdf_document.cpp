@@ -1,5 +1,7 @@
 #include "pdf_document.h"
 
+#include "core/save.h"
+
 #include <hpdf.h>
 #include <zint.h>
 
@@ -187,12 +189,8 @@ void Document::save(const std::string& path) {
         HPDF_GetError(doc) != HPDF_STREAM_EOF)
         raise();
     HPDF_ResetError(doc);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw Failure(std::strerror(errno));
-    const bool written = std::fwrite(bytes.data(), 1, size, f) == size;
-    const int write_error = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) throw Failure(std::strerror(written ? errno : write_error));
+    const Saved saved = save_file(path.c_str(), {bytes.data(), size});
+    if (!saved) throw Failure(saved.message());
 }
 
 void Document::set_font(const std::string& name) {

@@ -1,5 +1,6 @@
 #include "webp.h"
 
+#include "core/save.h"
 #include "media/bitmap.h"
 #include "media/image_load.h"
 
@@ -8,7 +9,6 @@
 #include <webp/encode.h>
 
 #include <climits>
-#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -23,10 +23,6 @@ struct WebpFree {
     void operator()(std::uint8_t* p) const noexcept { WebPFree(p); }
 };
 using WebpBytes = std::unique_ptr<std::uint8_t, WebpFree>;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
 
 } // namespace
 
@@ -63,11 +59,7 @@ bool save_bitmap(BITMAP* bmp, const char* path) {
             WebPEncodeRGBA(pixels.data(), bmp->w, bmp->h, bmp->w * rgba, quality, &encoded);
         const WebpBytes owner(encoded);
         if (size == 0 || !encoded) return false;
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
-        if (!file) return false;
-        if (std::fwrite(encoded, 1, size, file.get()) != size) return false;
-        // A full disk may only show when the buffered rest is written at the close.
-        return std::fclose(file.release()) == 0;
+        return static_cast<bool>(save_file(path, {encoded, size}));
     } catch (const std::bad_alloc&) {
         return false;
     }

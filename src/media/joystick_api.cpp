@@ -1,6 +1,7 @@
 // Joysticks through the media library's driver: polling, calibration and calibration files.
 #include "core/kaxo.h"
 #include "core/log.h"
+#include "core/save.h"
 #include "media/media.h"
 #include "script/define.h"
 
@@ -115,7 +116,9 @@ void load_data(script::Call& call) {
 void save_data(script::Call& call) {
     const std::string path = call.string(1);
     if (!Kaxo.joystick_available) return;
-    if (save_joystick_data(path.c_str()) != 0)
+    // The library writes to a name only; its file is then saved as every file is.
+    if (!save_through_file(path.c_str(),
+                           [](const char* name) { return save_joystick_data(name) == 0; }))
         script::fail("Can't save joystick data to '%s'", path.c_str());
 }
 
