@@ -1,6 +1,11 @@
-// Opening Ogg Vorbis files with a decoder whose memory is a buffer of our own: the decoder
-// allocates all of its memory from the buffer, so a damaged file whose open fails cannot leave
-// any of it behind.
+// Opening Ogg Vorbis files, for the `Ogg` class and the fuzz harness alike.
+//
+// The decoder can be handed a buffer to allocate all of its memory from, which would keep it
+// from leaking the few hundred bytes that it leaves behind when some damaged files fail to
+// open; but it computes the sizes of its setup tables from the file in plain ints, and a damaged
+// header turns them negative, which its buffer allocator then takes as room to spare and writes
+// before the buffer. The C library's allocator refuses such sizes, so the decoder allocates
+// with it and the leak stays, a limit of the library.
 #pragma once
 
 #define STB_VORBIS_HEADER_ONLY
@@ -13,23 +18,10 @@ namespace kaxo::vorbis {
 struct DecoderCloser {
     void operator()(stb_vorbis* v) const noexcept { stb_vorbis_close(v); }
 };
+using Decoder = std::unique_ptr<stb_vorbis, DecoderCloser>;
 
-// The decoder and the memory it lives in; the decoder goes first.
-struct OggDecoder {
-    std::unique_ptr<char[]> memory;
-    std::unique_ptr<stb_vorbis, DecoderCloser> decoder;
-
-    explicit operator bool() const { return decoder != nullptr; }
-    stb_vorbis* get() const { return decoder.get(); }
-    void reset() {
-        decoder.reset();
-        memory.reset();
-    }
-};
-
-// The file's decoder, or an empty one when the file cannot be read or is no Ogg Vorbis stream
-// that fits in the memory allowed; `error` receives the decoder's error code. Throws
-// std::bad_alloc when the buffer cannot be had.
-OggDecoder open_ogg(const char* path, int* error);
+// The file's decoder, or none when the file cannot be read or is no Ogg Vorbis stream; `error`
+// receives the decoder's error code.
+Decoder open_ogg(const char* path, int* error);
 
 } // namespace kaxo::vorbis

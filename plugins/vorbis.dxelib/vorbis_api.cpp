@@ -33,7 +33,7 @@ struct StreamStopper {
 struct OggRecord {
     static constexpr const char* tag = "Ogg";
     // Members go in reverse order: the stream stops before the decoder closes.
-    vorbis::OggDecoder decoder;
+    vorbis::Decoder decoder;
     std::unique_ptr<AUDIOSTREAM, StreamStopper> stream; // none without sound output
     std::uint32_t buffer_size = default_buffer_size;
     std::unique_ptr<short[]> decoded;

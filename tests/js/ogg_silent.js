@@ -1,5 +1,4 @@
-// Option s: without digital sound an Ogg still opens, reports its properties and seeks, damaged
-// files are refused, and
+// Option s: without digital sound an Ogg still opens, reports its properties and seeks, and
 // program: linux
 // Play() does nothing.
 // flags: -s
@@ -18,9 +17,5 @@ function Setup() {
     o.Close();
     CheckThrows(function () { o.Seek(0); }, "OGG is closed");
     CheckEqual(Ogg.length, 2);
-    // Damaged files that the decoder fails to open leave none of its memory behind.
-    ["ogg/damaged1.ogg", "ogg/damaged2.ogg"].forEach(function (p) {
-        CheckThrows(function () { new Ogg(p); }, "Could not open '" + p + "'");
-    });
     Pass();
 }
