@@ -7,6 +7,7 @@
 #include "core/util.h"
 #include "core/zip_names.h"
 #include "media/media.h"
+#include "media/sample_check.h"
 #include "script/define.h"
 
 #include <allegro.h>
@@ -70,7 +71,7 @@ SamplePtr load_entry(const std::string& name) {
     if (!stream) return nullptr;
     const char* extension = ut_file_extension(name.c_str());
     if (strcasecmp(extension, "voc") == 0) return SamplePtr(load_voc_pf(stream.get()));
-    if (strcasecmp(extension, "wav") == 0) return SamplePtr(load_wav_pf(stream.get()));
+    if (strcasecmp(extension, "wav") == 0) return SamplePtr(load_checked_wav(read_zip_entry(name)));
     return nullptr;
 }
 
@@ -78,8 +79,10 @@ void construct(script::Call& call) {
     js_State* J = call.state();
     script::collect_garbage(J);
     const std::string name = call.string(1);
+    const bool wav = strcasecmp(ut_file_extension(name.c_str()), "wav") == 0;
     SamplePtr sample = name.find('=') != std::string::npos ? load_entry(name)
-                                                           : SamplePtr(load_sample(name.c_str()));
+                       : wav ? SamplePtr(load_checked_wav(read_file(name.c_str())))
+                             : SamplePtr(load_sample(name.c_str()));
     if (!sample) script::fail("Can't load sample '%s'", name.c_str());
     SAMPLE* s = sample.get();
     script::push_userdata(J, sample_tag, s, finalize_sample, script::Prototype::constructor);
