@@ -6,6 +6,10 @@
 // header turns them negative, which its buffer allocator then takes as room to spare and writes
 // before the buffer. The C library's allocator refuses such sizes, so the decoder allocates
 // with it and the leak stays, a limit of the library.
+//
+// The file is checked first: it must be whole pages from end to end, its first stream must end
+// with a last page, and its comment header must lie inside its packet, for the decoder trusts
+// the header's counts and lengths and the pages' positions.
 #pragma once
 
 #define STB_VORBIS_HEADER_ONLY
@@ -20,8 +24,8 @@ struct DecoderCloser {
 };
 using Decoder = std::unique_ptr<stb_vorbis, DecoderCloser>;
 
-// The file's decoder, or none when the file cannot be read or is no Ogg Vorbis stream; `error`
-// receives the decoder's error code.
+// The file's decoder, or none when the file cannot be read, fails the check or is no Ogg Vorbis
+// stream; `error` receives the decoder's error code.
 Decoder open_ogg(const char* path, int* error);
 
 } // namespace kaxo::vorbis
