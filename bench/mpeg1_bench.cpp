@@ -1,65 +1,152 @@
-// Decoding speed of the MPEG-1 video decoder as a ratio to ffmpeg's single-threaded decoder,
-// both timed in this one run on the same clip: 20 seconds of 640 × 480 with B pictures at
-// 2500 kbit/s, made by ffmpeg unless a clip is named on the command line. The ratio must stay
-// at or below 1.5; the exit status says whether it did.
+// Decoding speed of the MPEG-1 video decoder per picture, as a ratio to ffmpeg's single-threaded
+// decoder, both timed in this one run on the same clips. Like is compared with like: our user
+// time around the decoding alone, against the user time that ffmpeg's own -benchmark reports for
+// its decoding, which leaves out its start-up and the probing of the file. Each figure is the
+// best of several rounds taken in turns, so that a busy machine slows both alike.
+//
+// Usage: bench_mpeg1 [folder]: the clips are made there by ffmpeg (a folder of its own under
+// the system's temporary folder when none is named, removed at the end).
 #include "mpeg1_player.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 constexpr int rounds = 5;
-constexpr double allowed_ratio = 1.5;
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+struct Clip {
+    const char* key;     // the figure's name
+    const char* what;    // for people
+    const char* size;    // width x height
+    const char* rate;    // pictures per second
+    const char* options; // encoder options
+    double target;       // at most this many times ffmpeg's time
+};
+
+// The bench clip, three heavier ones and one of intra pictures only: 10 to 20 seconds each, so
+// that every figure rests on hundreds of pictures.
+const Clip clips[] = {
+    {"mpeg1", "640 x 480, 2.5 Mbit/s, I P B", "640x480", "25", "-b:v 2500k -bf 2 -g 15 -t 20", 1.0},
+    {"mpeg1_576p", "720 x 576, 6 Mbit/s, I P B", "720x576", "25",
+     "-b:v 6000k -minrate 6000k -maxrate 6000k -bufsize 2000k -bf 2 -g 15 -t 12", 1.3},
+    {"mpeg1_8mbit", "640 x 480, 8 Mbit/s, I P B", "640x480", "25",
+     "-b:v 8000k -minrate 8000k -maxrate 8000k -bufsize 2000k -bf 2 -g 15 -t 12", 1.3},
+    {"mpeg1_q1", "704 x 480, q 1, I P B", "704x480", "30000/1001", "-q:v 1 -bf 2 -g 15 -t 10", 1.3},
+    {"mpeg1_intra", "640 x 480, I pictures only, 8 Mbit/s", "640x480", "25",
+     "-b:v 8000k -minrate 8000k -maxrate 8000k -bufsize 2000k -g 1 -t 10", 1.3},
+};
+
+double user_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
 }
 
-// Every picture of the clip through the player, audio switched off.
-int decode_all(const char* path) {
-    mpeg1_player* player = mpeg1_player_open_path(path);
+// Every picture of the clip through the player, audio switched off; our user time in seconds.
+double decode_all(const std::string& path, int& pictures) {
+    const double start = user_seconds();
+    mpeg1_player* player = mpeg1_player_open_path(path.c_str());
     if (!player) return -1;
     mpeg1_player_enable_audio(player, false);
-    int pictures = 0;
+    pictures = 0;
     while (mpeg1_player_next_video(player))
         ++pictures;
     mpeg1_player_free(player);
-    return pictures;
+    return user_seconds() - start;
+}
+
+// ffmpeg's user time for decoding the clip, as its -benchmark reports it, and the pictures it
+// decoded; -1 when it failed.
+double ffmpeg_decode(const std::string& path, int& pictures) {
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -benchmark -threads 1 -i '" + path + "' -an -f null - 2>&1";
+    std::FILE* out = popen(command.c_str(), "r");
+    if (!out) return -1;
+    double utime = -1;
+    pictures = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, out)) {
+        // Progress lines end in carriage returns; the last one counts the pictures.
+        for (char* part = line; part && *part;) {
+            char* next = std::strchr(part, '\r');
+            if (next) *next++ = '\0';
+            int frames = 0;
+            if (std::sscanf(part, "frame=%d", &frames) == 1) pictures = frames;
+            if (const char* bench = std::strstr(part, "bench: utime="))
+                utime = std::atof(bench + std::strlen("bench: utime="));
+            part = next;
+        }
+    }
+    return pclose(out) == 0 ? utime : -1;
+}
+
+bool make_clip(const std::string& path, const Clip& clip) {
+    const std::string command =
+        std::string("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=") + clip.size +
+        ":rate=" + clip.rate + " -f lavfi -i sine=sample_rate=44100 -c:v mpeg1video " +
+        clip.options + " -c:a mp2 -b:a 192k -f mpeg '" + path + "'";
+    return std::system(command.c_str()) == 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string clip = argc > 1 ? argv[1] : "";
-    if (clip.empty()) {
-        clip = "/tmp/kaxo-mpeg1-bench.mpg";
-        const std::string make =
-            "ffmpeg -v error -y -f lavfi -i testsrc2=size=640x480:rate=25 -t 20 "
-            "-c:v mpeg1video -b:v 2500k -bf 2 -g 15 -f mpeg " +
-            clip;
-        if (std::system(make.c_str()) != 0) {
-            std::fprintf(stderr, "ffmpeg could not make the clip\n");
+    namespace fs = std::filesystem;
+    fs::path folder;
+    bool own_folder = false;
+    if (argc > 1) {
+        folder = argv[1];
+    } else {
+        folder = fs::temp_directory_path() / ("kaxo-mpeg1-bench-" + std::to_string(getpid()));
+        own_folder = true;
+    }
+    fs::create_directories(folder);
+    int missed = 0;
+    for (const Clip& clip : clips) {
+        const std::string path = (folder / (std::string(clip.key) + ".mpg")).string();
+        if (!make_clip(path, clip)) {
+            std::fprintf(stderr, "%s: ffmpeg could not make the clip\n", clip.key);
+            ++missed;
+            continue;
+        }
+        double ours = 1e9, theirs = 1e9;
+        int our_pictures = 0, their_pictures = 0;
+        for (int i = 0; i < rounds; ++i) {
+            ours = std::min(ours, decode_all(path, our_pictures));
+            const double t = ffmpeg_decode(path, their_pictures);
+            if (t < 0) {
+                std::fprintf(stderr, "%s: ffmpeg could not decode the clip\n", clip.key);
+                return 2;
+            }
+            theirs = std::min(theirs, t);
+        }
+        if (our_pictures != their_pictures)
+            std::printf("%s: we decode %d pictures, ffmpeg %d\n", clip.key, our_pictures,
+                        their_pictures);
+        if (our_pictures <= 0 || their_pictures <= 0) {
+            std::fprintf(stderr, "%s: no pictures decoded\n", clip.key);
             return 2;
         }
+        const double per_picture = ours / our_pictures,
+                     theirs_per_picture = theirs / their_pictures;
+        const double ratio = per_picture / theirs_per_picture;
+        std::printf("%s (%s): %d pictures, %.3f ms a picture, ffmpeg %.3f ms, ratio %.2f (at most "
+                    "%.1f)\n",
+                    clip.key, clip.what, our_pictures, 1e3 * per_picture, 1e3 * theirs_per_picture,
+                    ratio, clip.target);
+        std::printf("RATIO %s %.3f\n", clip.key, ratio);
+        if (ratio > clip.target) ++missed;
+        std::remove(path.c_str());
     }
-    const std::string judge = "ffmpeg -v error -threads 1 -i " + clip + " -an -f null -";
-    double ours = 1e9, theirs = 1e9;
-    int pictures = 0;
-    for (int i = 0; i < rounds; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        pictures = decode_all(clip.c_str());
-        ours = std::min(ours, seconds_since(start));
-        start = std::chrono::steady_clock::now();
-        if (std::system(judge.c_str()) != 0) return 2;
-        theirs = std::min(theirs, seconds_since(start));
-    }
-    const double ratio = ours / theirs;
-    std::printf("%d pictures: %.3f s, ffmpeg %.3f s, ratio %.2f (at most %.1f)\n", pictures, ours,
-                theirs, ratio, allowed_ratio);
-    std::printf("RATIO mpeg1 %.3f\n", ratio);
-    return ratio <= allowed_ratio ? 0 : 1;
+    if (own_folder) fs::remove_all(folder);
+    return missed == 0 ? 0 : 1;
 }

@@ -106,8 +106,11 @@ void fx_init(script::Call&) {
     Kaxo.glide_active = 1;
     grErrorSetCallback(fx_error_callback);
     grCoordinateSpace(GR_WINDOW_COORDS);
-    for (const Described& s : strings)
-        log_line(s.line, grGetString(s.query));
+    // The driver's texts are asked for only to be written to the log.
+    if (Kaxo.logfile) {
+        for (const Described& s : strings)
+            log_line(s.line, grGetString(s.query));
+    }
     for (const Described& v : values) {
         FxI32 value = 0;
         if (query(v.query, &value)) log_number(v.line, value);

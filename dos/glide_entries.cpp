@@ -3,8 +3,9 @@
 // global symbols and binds every entry point by name, and later calls go straight to the
 // driver. A driver that cannot be loaded, or lacks a name, ends the program with the reason on
 // standard error, so the program looks for the file before it makes a Glide call.
+#include "dos/glide_api.h"
+
 #include <dlfcn.h>
-#include <glide.h>
 
 #include <cstdio>
 #include <cstdlib>

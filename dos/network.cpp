@@ -2,6 +2,7 @@
 
 #include "core/kaxo.h"
 #include "core/log.h"
+#include "net/backend.h"
 #include "net/net.h"
 
 #include <tcp.h>
@@ -38,9 +39,9 @@ void report_start() {
     message(">>> WATTCP Address      : %s\n", _inet_ntoa(text, my_ip_addr));
     message(">>> WATTCP Network Mask : %s\n", _inet_ntoa(text, sin_mask));
     char name[name_size] = {};
-    if (_get_machine_name(name, sizeof name) != 0) name[0] = '\0';
+    if (!net_host_name(name, sizeof name)) name[0] = '\0';
     message(">>> WATTCP hostname     : %s\n", name);
-    if (getdomainname(name, sizeof name) != 0) name[0] = '\0';
+    if (!net_domain_name(name, sizeof name)) name[0] = '\0';
     message(">>> WATTCP domainname   : %s\n", name);
     message(">>> WATTCP              : %s / %s\n", wattcpVersion(), wattcpCapabilities());
 }

@@ -1,7 +1,7 @@
 #include "dos/screen.h"
 
 #include "core/kaxo.h"
-#include "core/run.h"
+#include "core/resident.h"
 
 #include <allegro.h>
 #include <dpmi.h>
@@ -16,8 +16,6 @@ namespace {
 
 constexpr int video_interrupt = 0x10;
 constexpr std::uint16_t set_text_mode_80x25 = 0x0003;
-// The handler's size where the compiler placed its end marker elsewhere.
-constexpr std::uintptr_t tick_handler_bytes = 16;
 
 } // namespace
 
@@ -34,13 +32,19 @@ void present() {
 // Modules and the lock below rely on the counter's width.
 static_assert(sizeof Kaxo.ticks == 4, "the DOS tick counter is 32 bits wide");
 
+void lock_resident() {
+    _go32_dpmi_lock_data(&Kaxo.ticks, sizeof Kaxo.ticks);
+    _go32_dpmi_lock_code(
+        __start_kaxo_resident_code,
+        static_cast<unsigned long>(__stop_kaxo_resident_code - __start_kaxo_resident_code));
+    _go32_dpmi_lock_data(
+        __start_kaxo_resident_data,
+        static_cast<unsigned long>(__stop_kaxo_resident_data - __start_kaxo_resident_data));
+}
+
 void timer_started() {
     std::signal(SIGINT, SIG_IGN);
-    _go32_dpmi_lock_data(&Kaxo.ticks, sizeof Kaxo.ticks);
-    const auto start = reinterpret_cast<std::uintptr_t>(&tick_handler);
-    const auto end = reinterpret_cast<std::uintptr_t>(&tick_handler_end);
-    _go32_dpmi_lock_code(reinterpret_cast<void*>(start),
-                         end > start ? end - start : tick_handler_bytes);
+    lock_resident();
 }
 
 void text_mode() {

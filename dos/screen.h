@@ -8,9 +8,13 @@ namespace kaxo::dos_program {
 int graphics_driver();
 // Copies the default render bitmap to the screen, the mouse pointer hidden meanwhile.
 void present();
-// Once the media library's timer runs: locks the tick counter and the tick handler's code in
-// physical memory, because the handler runs at interrupt time, and keeps Ctrl+C ignored,
-// although the media library installs signal handlers of its own when it starts.
+// Locks in physical memory what runs at interrupt time: the resident code and data sections
+// (the tick handler, the VGM player's timer routine and what they call and read) and the tick
+// counter.
+void lock_resident();
+// Once the media library's timer runs: locks the resident memory before the tick handler is
+// installed, and keeps Ctrl+C ignored, although the media library installs signal handlers of
+// its own when it starts.
 void timer_started();
 // BIOS video mode 3: 80x25 colour text.
 void text_mode();

@@ -7,6 +7,7 @@
 #include "core/scripts.h"
 #include "core/util.h"
 #include "core/zip_names.h"
+#include "dos/glide_api.h"
 #include "media/bitmap.h"
 
 #include <allegro.h>
@@ -19,7 +20,6 @@
 #include <crt0.h>
 #include <dos.h>
 #include <dpmi.h>
-#include <glide.h>
 #include <go32.h>
 #include <io.h>
 #include <pc.h>

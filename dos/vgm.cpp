@@ -7,10 +7,9 @@
 #include <go32.h>
 #include <pc.h>
 
-#include <cstddef>
 #include <cstdlib>
 
-VgmState vgm_state;
+KAXO_RESIDENT_DATA VgmState vgm_state;
 
 namespace kaxo::dos_program {
 
@@ -39,7 +38,7 @@ constexpr std::uint8_t short_wait_mask = 0x0F;
 
 // The version of the loaded song, for the commands whose length depends on it; written only
 // while the callback is not installed.
-std::atomic<std::uint32_t> song_version;
+KAXO_RESIDENT_DATA VgmShared<std::uint32_t> song_version;
 
 // The chip's registers and status bits that the probe uses.
 constexpr int reg_test = 0x01, reg_timer1 = 0x02, reg_timer_control = 0x04;
@@ -59,8 +58,10 @@ const char* vgm_take_song(std::uint8_t* file, std::size_t size) {
     case vgm::Header::ok: break;
     }
     song_version.store(layout.version, memory_order_relaxed);
-    vgm_state.length.store(static_cast<std::uint32_t>(size - layout.data_start),
-                           memory_order_relaxed);
+    const std::size_t length = size - layout.data_start;
+    // The timer routine reads the commands at interrupt time too.
+    if (length) _go32_dpmi_lock_data(file + layout.data_start, length);
+    vgm_state.length.store(static_cast<std::uint32_t>(length), memory_order_relaxed);
     vgm_state.data.store(file + layout.data_start, std::memory_order_release);
     return nullptr;
 }
@@ -101,7 +102,7 @@ extern "C" {
 using kaxo::dos_program::opl2_address_port;
 using kaxo::dos_program::opl2_data_port;
 
-void vgm_opl2_write(int reg, int value) {
+KAXO_RESIDENT_CODE void vgm_opl2_write(int reg, int value) {
     using namespace kaxo::dos_program;
     outportb(opl2_address_port, static_cast<std::uint8_t>(reg));
     for (int i = 0; i < settle_after_address; ++i)
@@ -114,7 +115,7 @@ void vgm_opl2_write(int reg, int value) {
 // Runs at interrupt time: it allocates nothing and calls nothing but the port access, and it
 // never reads outside the command data. A command that the format does not define, or one cut
 // short by the end of the file, ends the song as if the data ended there.
-void vgm_timer_handler() {
+KAXO_RESIDENT_CODE void vgm_timer_handler() {
     using namespace kaxo::dos_program;
     VgmState& s = vgm_state;
     std::int32_t wait = s.wait.load(memory_order_relaxed);
@@ -136,7 +137,7 @@ void vgm_timer_handler() {
             return;
         }
         const std::uint32_t size =
-            kaxo::vgm::command_length({at, left}, song_version.load(memory_order_relaxed));
+            kaxo::vgm::command_length(at, left, song_version.load(memory_order_relaxed));
         if (size == kaxo::vgm::undefined_length) {
             position = length;
             break;
@@ -160,35 +161,4 @@ void vgm_timer_handler() {
     s.position.store(position, memory_order_relaxed);
     s.wait.store(wait, memory_order_relaxed);
 }
-
-// Placed right behind the timer routine, so that the routines' extent can be found.
-void vgm_interrupt_code_end() {}
 }
-
-namespace kaxo::dos_program {
-
-namespace {
-
-// The compiler keeps routines in their order in the source; where it did not, a page's worth.
-void lock_code_between(const void* first, const void* end) {
-    constexpr unsigned long code_bytes_when_moved = 4096;
-    const auto from = reinterpret_cast<std::uintptr_t>(first);
-    const auto to = reinterpret_cast<std::uintptr_t>(end);
-    _go32_dpmi_lock_code(const_cast<void*>(first), to > from ? to - from : code_bytes_when_moved);
-}
-
-} // namespace
-
-void vgm_lock_interrupt_code() {
-    lock_code_between(reinterpret_cast<const void*>(&vgm_opl2_write),
-                      reinterpret_cast<const void*>(&vgm_interrupt_code_end));
-    // The timer routine also measures each command with the format's code and table.
-    lock_code_between(reinterpret_cast<const void*>(&vgm::little_endian32),
-                      reinterpret_cast<const void*>(&vgm::command_length_end));
-    const std::span<const std::uint8_t> lengths = vgm::command_length_table();
-    _go32_dpmi_lock_data(const_cast<std::uint8_t*>(lengths.data()), lengths.size());
-    _go32_dpmi_lock_data(&song_version, sizeof song_version);
-    _go32_dpmi_lock_data(&vgm_state, offsetof(VgmState, file));
-}
-
-} // namespace kaxo::dos_program

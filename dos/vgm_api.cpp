@@ -5,6 +5,7 @@
 #include "core/kaxo.h"
 #include "core/util.h"
 #include "core/zip_names.h"
+#include "dos/screen.h"
 #include "script/define.h"
 
 #include <allegro.h>
@@ -99,7 +100,7 @@ void init_vgm(js_State* J) {
         std::fprintf(Kaxo.logfile, ">>> VGM playback resolution is %dHz\n", vgm_calls_per_second);
         std::fflush(Kaxo.logfile);
     }
-    vgm_lock_interrupt_code();
+    lock_resident();
     script::define_functions(J, functions);
 }
 

@@ -1,7 +1,8 @@
 #include "dos/vgm_format.h"
 
+#include "core/resident.h"
+
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace kaxo::vgm {
@@ -58,18 +59,23 @@ constexpr Run runs[] = {
     {0xE0, 0xFF, 5},                // data bank position, C352; reserved
 };
 
-constexpr std::array<std::uint8_t, 256> lengths = [] {
-    std::array<std::uint8_t, 256> table{};
+// A plain array, so that reading it needs no routine.
+struct Lengths {
+    std::uint8_t of[256];
+};
+
+KAXO_RESIDENT_DATA constinit Lengths lengths = [] {
+    Lengths table{};
     for (const Run& run : runs) {
         for (int c = run.first; c <= run.last; ++c)
-            table[static_cast<std::size_t>(c)] = run.length;
+            table.of[c] = run.length;
     }
     return table;
 }();
 
 } // namespace
 
-std::uint32_t little_endian32(const std::uint8_t* bytes) {
+KAXO_RESIDENT_CODE std::uint32_t little_endian32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
@@ -89,24 +95,19 @@ Header check_header(std::span<const std::uint8_t> file, Layout* layout) {
     return Header::ok;
 }
 
-std::uint32_t command_length(std::span<const std::uint8_t> commands, std::uint32_t version) {
+KAXO_RESIDENT_CODE std::uint32_t command_length(const std::uint8_t* commands, std::size_t left,
+                                                std::uint32_t version) {
     const std::uint8_t command = commands[0];
-    std::uint32_t length = lengths[command];
+    std::uint32_t length = lengths.of[command];
     if (command >= first_versioned && command <= last_versioned && version <= version_1_60)
         length = old_versioned_length;
-    if (length == undefined_length || length > commands.size()) return undefined_length;
+    if (length == undefined_length || length > left) return undefined_length;
     if (command == data_block) {
-        const std::uint32_t payload = little_endian32(commands.data() + data_block_size_at);
-        if (payload > commands.size() - data_block_head) return undefined_length;
+        const std::uint32_t payload = little_endian32(commands + data_block_size_at);
+        if (payload > left - data_block_head) return undefined_length;
         length += payload;
     }
     return length;
-}
-
-void command_length_end() {}
-
-std::span<const std::uint8_t> command_length_table() {
-    return lengths;
 }
 
 } // namespace kaxo::vgm

@@ -34,6 +34,7 @@ struct Layout {
 // Checks identification, size, version and data offset in this order.
 Header check_header(std::span<const std::uint8_t> file, Layout* layout);
 
+// Resident code: the timer routine reads command operands with it.
 std::uint32_t little_endian32(const std::uint8_t* bytes);
 
 // The command bytes whose length the format does not give.
@@ -41,13 +42,11 @@ inline constexpr std::uint32_t undefined_length = 0;
 
 // Bytes taken by the command that starts `commands` (its own byte included), 0 for a command
 // that the format does not define. A data block's length includes its payload; a command whose
-// operands would run past the end of `commands` also gives 0. `commands` must not be empty.
-std::uint32_t command_length(std::span<const std::uint8_t> commands, std::uint32_t version);
-
-// The player calls `command_length` at interrupt time on DOS, so its code and its table must
-// stay resident: the code runs from `little_endian32` to this empty routine, which is placed
-// directly behind `command_length`, and the table is the one given here.
-void command_length_end();
-std::span<const std::uint8_t> command_length_table();
+// operands would run past the `left` bytes from `commands` on also gives 0. `left` must not be
+// 0. Resident code, with its table: the timer routine measures every command with it.
+std::uint32_t command_length(const std::uint8_t* commands, std::size_t left, std::uint32_t version);
+inline std::uint32_t command_length(std::span<const std::uint8_t> commands, std::uint32_t version) {
+    return command_length(commands.data(), commands.size(), version);
+}
 
 } // namespace kaxo::vgm

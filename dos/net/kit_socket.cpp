@@ -18,12 +18,6 @@ sock_type* kit(net_socket* s) {
     return &s->record;
 }
 
-void copy_name(const char* name, char* buffer, std::size_t size) {
-    if (size == 0) return;
-    std::strncpy(buffer, name, size - 1);
-    buffer[size - 1] = '\0';
-}
-
 // The kit's waits hand their status back; no handler runs meanwhile.
 constexpr UserHandler no_handler = nullptr;
 
@@ -63,21 +57,21 @@ bool net_reverse_lookup(std::uint32_t address, char* buffer, std::size_t size) {
         DWORD{bytes[0]} << 24 | DWORD{bytes[1]} << 16 | DWORD{bytes[2]} << 8 | DWORD{bytes[3]};
     char name[1024];
     if (!reverse_resolve_ip4(host_order, name, sizeof name)) return false;
-    copy_name(name, buffer, size);
+    net_copy_name(name, buffer, size);
     return true;
 }
 
 bool net_host_name(char* buffer, std::size_t size) {
     char name[256] = {};
     if (_get_machine_name(name, sizeof name) != 0) return false;
-    copy_name(name, buffer, size);
+    net_copy_name(name, buffer, size);
     return true;
 }
 
 bool net_domain_name(char* buffer, std::size_t size) {
     char name[256] = {};
     if (getdomainname(name, sizeof name - 1) != 0 || name[0] == '\0') return false;
-    copy_name(name, buffer, size);
+    net_copy_name(name, buffer, size);
     return true;
 }
 

@@ -30,10 +30,24 @@ void construct(script::Call& call) {
     call.result_pushed();
 }
 
+// A text that goes into a request's head as it stands. A line break in it would end the header
+// and start one of the script's choosing, and the library passes it on, so it is refused; so
+// is a zero character, which the interpreter holds as the two bytes C0 80.
+std::string header_text(const script::Call& call, int i) {
+    std::string text = call.string(i);
+    if (text.find_first_of("\r\n") != std::string::npos ||
+        text.find("\xC0\x80") != std::string::npos)
+        script::fail("Header text must not hold a line break or a zero");
+    return text;
+}
+
+enum class Text { any, header };
+
 // A text option: an empty or missing text returns the option to the library's default.
-template <TextOption which, CURLoption option> void set_text(script::Call& call) {
+template <TextOption which, CURLoption option, Text kind = Text::any>
+void set_text(script::Call& call) {
     const bool given = !call.is_undefined(1);
-    const std::string text = call.string(1);
+    const std::string text = kind == Text::header ? header_text(call, 1) : call.string(1);
     curl_state& state = state_of(call);
     std::string& copy = state.texts[static_cast<std::size_t>(which)];
     copy.clear();
@@ -80,7 +94,7 @@ void clear_headers(script::Call& call) {
 }
 
 void add_header(script::Call& call) {
-    const std::string line = call.string(1);
+    const std::string line = header_text(call, 1);
     curl_state& state = state_of(call);
     curl_slist* list = curl_slist_append(state.headers.get(), line.c_str());
     if (!list) throw std::bad_alloc();
@@ -98,7 +112,7 @@ void add_post_data(script::Call& call) {
     const ByteArray* bytes = to_bytearray(J, 2);
     const std::string text = bytes ? std::string() : call.string(2);
     const bool has_type = call.is_string(3);
-    const std::string type = has_type ? call.string(3) : std::string();
+    const std::string type = has_type ? header_text(call, 3) : std::string();
     const bool has_file_name = call.is_string(4);
     const std::string file_name = has_file_name ? call.string(4) : std::string();
 
@@ -213,12 +227,13 @@ constexpr script::Function methods[] = {
     {"SetProxyUser", 1, script::native<set_text<TextOption::proxy_userpwd, CURLOPT_PROXYUSERPWD>>},
     {"SetSocksProxy", 1, script::native<set_socks_proxy>},
     {"SetUserPw", 1, script::native<set_text<TextOption::userpwd, CURLOPT_USERPWD>>},
-    {"SetUserAgent", 1, script::native<set_text<TextOption::user_agent, CURLOPT_USERAGENT>>},
-    {"SetReferer", 1, script::native<set_text<TextOption::referer, CURLOPT_REFERER>>},
+    {"SetUserAgent", 1,
+     script::native<set_text<TextOption::user_agent, CURLOPT_USERAGENT, Text::header>>},
+    {"SetReferer", 1, script::native<set_text<TextOption::referer, CURLOPT_REFERER, Text::header>>},
     {"SetMaxRedirs", 1, script::native<set_non_negative<CURLOPT_MAXREDIRS>>},
     {"SetUnrestrictedAuth", 1, script::native<set_flag<CURLOPT_UNRESTRICTED_AUTH>>},
     {"SetFollowLocation", 1, script::native<set_flag<CURLOPT_FOLLOWLOCATION>>},
-    {"SetCookies", 1, script::native<set_text<TextOption::cookies, CURLOPT_COOKIE>>},
+    {"SetCookies", 1, script::native<set_text<TextOption::cookies, CURLOPT_COOKIE, Text::header>>},
     {"SetKeyPassword", 1, script::native<set_text<TextOption::key_password, CURLOPT_KEYPASSWD>>},
     {"SetKey", 1, script::native<set_text<TextOption::key, CURLOPT_SSLKEY>>},
     {"SetCertificatePassword", 1,

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <new>
 #include <span>
 #include <tuple>
@@ -131,20 +132,77 @@ template <auto F, Kind... K> void shape(Call& call) {
     if (gl::shapes_ready()) std::apply(F, args);
 }
 
-// The GL makes an object for every name of a list range and visits every name when deleting
-// one, so an absurd range would hold the program for minutes; no script needs this many.
-constexpr GLsizei max_list_range = 1 << 16;
+// The GL makes an object for every name of a list range, so a range beyond this is refused as
+// "Out of memory" before the GL tries (Mesa takes some 90 bytes a name: 360 MB at the bound).
+constexpr GLsizei max_list_range = 1 << 22;
+
+// The names of the display lists that the script may have made, as runs [first, end). The GL
+// visits every name of a range that it deletes, also names that were never made, so a delete
+// goes only to the parts of its range that these runs cover. A run is never longer than
+// `max_list_range`.
+class ListNames {
+  public:
+    void add(std::uint64_t first, std::uint64_t count) {
+        if (count == 0) return;
+        const auto after = runs_.upper_bound(first);
+        if (after != runs_.begin() && std::prev(after)->second >= first + count) return;
+        auto& end = runs_[first];
+        end = std::max(end, first + count);
+    }
+    // Deletes every made list of [first, first + count) in the GL.
+    void remove(std::uint64_t first, std::uint64_t count) {
+        const std::uint64_t end = first + count;
+        const std::uint64_t reach = static_cast<std::uint64_t>(max_list_range);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> kept;
+        auto it = runs_.lower_bound(first > reach ? first - reach : 0);
+        while (it != runs_.end() && it->first < end) {
+            const auto [run_first, run_end] = *it;
+            if (run_end <= first) {
+                ++it;
+                continue;
+            }
+            const std::uint64_t from = std::max(run_first, first);
+            const std::uint64_t to = std::min(run_end, end);
+            glDeleteLists(static_cast<GLuint>(from), static_cast<GLsizei>(to - from));
+            it = runs_.erase(it);
+            if (run_first < from) kept.emplace_back(run_first, from - run_first);
+            if (to < run_end) kept.emplace_back(to, run_end - to);
+        }
+        for (const auto& [kept_first, kept_count] : kept)
+            add(kept_first, kept_count);
+    }
+
+    // The lists go with the GL's context.
+    void clear() { runs_.clear(); }
+
+  private:
+    std::map<std::uint64_t, std::uint64_t> runs_;
+};
+
+ListNames made_lists;
 
 void gen_lists(Call& call) {
     const GLsizei range = static_cast<GLsizei>(call.uint32(1));
-    if (range > max_list_range || range < 0) throw std::bad_alloc();
-    call.result(glGenLists(range));
+    if (range > max_list_range) throw std::bad_alloc();
+    // A negative range is the GL's to refuse (GL_INVALID_VALUE, and 0).
+    const GLuint first = glGenLists(range);
+    if (first != 0) made_lists.add(first, static_cast<std::uint64_t>(range));
+    call.result(first);
+}
+
+void new_list(Call& call) {
+    const GLuint list = call.uint32(1);
+    const GLenum mode = call.uint32(2);
+    glNewList(list, mode);
+    made_lists.add(list, 1);
 }
 
 void delete_lists(Call& call) {
     const GLuint list = call.uint32(1);
     const GLsizei range = static_cast<GLsizei>(call.uint32(2));
-    glDeleteLists(list, range < 0 || range > max_list_range ? max_list_range : range);
+    // A negative range is the GL's to refuse: it deletes nothing and sets GL_INVALID_VALUE.
+    if (range < 0) return glDeleteLists(list, range);
+    made_lists.remove(list, static_cast<std::uint64_t>(range));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -333,9 +391,14 @@ void get_pixel_map(Call& call) {
     call.result_pushed();
 }
 
+// The GL makes a texture object for every name, so more names than this are refused as "Out of
+// memory" before the GL tries (Mesa takes some 700 bytes a name: 360 MB at the bound).
+constexpr GLsizei max_texture_names = 1 << 19;
+
 void gen_textures(Call& call) {
     const GLsizei n = call.int32(1);
     if (n < 1) script::fail("Number of textures must be >=1");
+    if (n > max_texture_names) throw std::bad_alloc();
     auto names = zeroed<GLuint>(static_cast<std::uint64_t>(n));
     glGenTextures(n, names.data());
     push_values<GLuint>(call.state(), names);
@@ -407,7 +470,8 @@ void read_pixels(Call& call) {
     const std::uint32_t width = call.uint32(3);
     const std::uint32_t height = call.uint32(4);
     const std::uint64_t count = std::uint64_t{width} * height;
-    if (count > max_buffer_bytes / rgba_bytes) throw std::bad_alloc();
+    if (count > max_buffer_bytes / rgba_bytes || count > gl::max_result_length)
+        throw std::bad_alloc();
     const gl::ImageShape shape{width, height, 1, rgba_bits, false};
     auto bytes = zeroed<std::uint8_t>(transfer_bytes(pack, shape, count * rgba_bytes));
     glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
@@ -477,6 +541,7 @@ void init(Call&) {
 
 void shutdown(Call&) {
     gl::close_windows();
+    made_lists.clear();
 }
 
 void flush(Call&) {
@@ -563,7 +628,7 @@ constexpr script::Function functions[] = {
     {"glDepthRange", 2, bind<forward<glDepthRange, num, num>>},
     {"glHint", 2, bind<forward<glHint, u32, u32>>},
     {"glLineStipple", 2, bind<forward<glLineStipple, i32, u16>>},
-    {"glNewList", 2, bind<forward<glNewList, u32, u32>>},
+    {"glNewList", 2, bind<new_list>},
     {"glPixelStore", 2, bind<forward<glPixelStoref, u32, num>>},
     {"glPixelTransfer", 2, bind<forward<glPixelTransferf, u32, num>>},
     {"glPixelZoom", 2, bind<forward<glPixelZoom, num, num>>},
@@ -674,6 +739,7 @@ void init_gl(js_State* J) {
 
 void shutdown_gl() {
     gl::close_windows();
+    made_lists.clear();
 }
 
 } // namespace kaxo

@@ -18,6 +18,10 @@ namespace kaxo::gl {
 // Larger transfers are refused as "Out of memory" rather than attempted.
 inline constexpr std::uint64_t max_buffer_bytes = std::uint64_t{1} << 30;
 
+// The interpreter makes no array longer than this; a result that would be longer is refused as
+// "Out of memory" before the GL is asked for it.
+inline constexpr std::uint64_t max_result_length = std::uint64_t{1} << 26;
+
 // The most values that a fixed-size query writes: a 4 x 4 matrix.
 inline constexpr int query_capacity = 16;
 
@@ -55,6 +59,20 @@ inline constexpr CountedQuery counted_queries[] = {
     {GL_SHADER_BINARY_FORMATS, GL_NUM_SHADER_BINARY_FORMATS},
 };
 
+// Names that drivers are known to end the program on when a state query asks for them: of
+// every name up to 0x1FFFF, Mesa crashes on these two in all four queries. They are answered as
+// the GL answers a name that it does not know.
+inline constexpr GLenum unsafe_state_names[] = {GL_DEVICE_LUID_EXT, GL_DEVICE_NODE_MASK_EXT};
+
+// A name that no GL knows as a state: asking for it sets GL_INVALID_ENUM and writes nothing.
+inline constexpr GLenum unknown_state_name = 0;
+
+inline bool is_unsafe_state_name(GLenum name) {
+    for (const GLenum unsafe : unsafe_state_names)
+        if (unsafe == name) return true;
+    return false;
+}
+
 using IntegerQuery = void (*)(GLenum, GLint*);
 
 template <IntegerQuery GetInteger> std::uint64_t values_written(GLenum name) {
@@ -71,7 +89,8 @@ template <IntegerQuery GetInteger> std::uint64_t values_written(GLenum name) {
 template <class T, void (*F)(GLenum, T*), Values kind = Values::numbers,
           IntegerQuery GetInteger = glGetIntegerv>
 void state_query(script::Call& call) {
-    const GLenum name = call.int32(1);
+    GLenum name = call.int32(1);
+    if (is_unsafe_state_name(name)) name = unknown_state_name;
     std::array<T, query_capacity> fixed{};
     std::vector<T> counted;
     T* buffer = fixed.data();

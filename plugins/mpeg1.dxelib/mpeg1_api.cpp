@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "mpeg1_colour.h"
 #include "mpeg1_player.h"
+#include "mpeg1_sound_ring.h"
 #include "script/define.h"
 
 #include <allegro.h>
@@ -14,12 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
-constexpr int ring_slots = 16;
-constexpr int ring_points = ring_slots * mpeg1_samples_per_frame; // 18432
-constexpr std::uint16_t silence = 0x8000;
 constexpr int full_volume = 255;
 constexpr int centre_pan = 128;
 constexpr int pixel_bytes = 4;
@@ -34,7 +33,7 @@ struct Mpeg1State {
     bool audio_on = false;
     SAMPLE* ring = nullptr;
     int voice = -1;
-    int ring_slot = 0;
+    std::optional<Mpeg1SoundRing> ring_writer; // over the ring sample's data
 
     Mpeg1State() = default;
     Mpeg1State(const Mpeg1State&) = delete;
@@ -47,6 +46,7 @@ struct Mpeg1State {
             deallocate_voice(voice);
             voice = -1;
         }
+        ring_writer.reset();
         if (ring) destroy_sample(ring);
         ring = nullptr;
         if (frame) destroy_bitmap(frame);
@@ -55,10 +55,7 @@ struct Mpeg1State {
         player = nullptr;
     }
 
-    void silence_ring() {
-        auto* points = static_cast<std::uint16_t*>(ring->data);
-        std::fill(points, points + ring_points, silence);
-    }
+    void silence_ring() { ring_writer->silence(); }
 };
 
 void show_frame(mpeg1_player*, mpeg1_frame* picture, void* user) {
@@ -70,15 +67,11 @@ void show_frame(mpeg1_player*, mpeg1_frame* picture, void* user) {
          static_cast<int>(picture->height));
 }
 
-void feed_audio(mpeg1_player*, mpeg1_samples* samples, void* user) {
+void feed_audio(mpeg1_player* player, mpeg1_samples* samples, void* user) {
     auto* state = static_cast<Mpeg1State*>(user);
     if (!state->audio_on) return;
-    auto* points =
-        static_cast<std::uint16_t*>(state->ring->data) + state->ring_slot * mpeg1_samples_per_frame;
-    // The ring is mono: stereo streams play their left channel.
-    for (int i = 0; i < mpeg1_samples_per_frame; ++i)
-        points[i] = mpeg1_sample_point(samples->left[i]);
-    state->ring_slot = (state->ring_slot + 1) % ring_slots;
+    const double ahead = (samples->time - mpeg1_player_time(player)) * state->ring->freq;
+    state->ring_writer->write(*samples, voice_get_position(state->voice), ahead);
     if (voice_get_position(state->voice) == -1) voice_start(state->voice);
 }
 
@@ -116,8 +109,10 @@ void construct(script::Call& call) {
         if (!state->frame) script::fail("Out of memory");
         clear_bitmap(state->frame);
     }
-    state->ring = create_sample(16, 0, rate, ring_points);
+    state->ring = create_sample(16, 0, rate, mpeg1_ring_points);
     if (!state->ring) script::fail("Out of memory");
+    state->ring_writer.emplace(std::span(static_cast<std::uint16_t*>(state->ring->data),
+                                         static_cast<std::size_t>(mpeg1_ring_points)));
     state->silence_ring();
     state->voice = allocate_voice(state->ring);
     if (state->voice < 0) script::fail("Out of memory");
@@ -127,8 +122,8 @@ void construct(script::Call& call) {
 
     mpeg1_player_set_video_sink(player, show_frame, state.get());
     mpeg1_player_set_audio_sink(player, feed_audio, state.get());
-    // Audio is decoded ahead by the ring's length in time.
-    mpeg1_player_set_audio_lead(player, rate > 0 ? static_cast<double>(ring_points) / rate : 0);
+    // Audio is decoded ahead by half the ring: the voice plays the other half meanwhile.
+    mpeg1_player_set_audio_lead(player, mpeg1_ring_lead(rate));
     state->audio_on = want_audio;
 
     const double framerate = width > 0 ? mpeg1_player_framerate(player) : 0;
@@ -160,6 +155,7 @@ void close(script::Call& call) {
 void rewind(script::Call& call) {
     Mpeg1State& state = open_state(call);
     state.silence_ring();
+    state.ring_writer->restart();
     mpeg1_player_rewind(state.player);
     state.last_tick = 0;
 }
@@ -187,8 +183,10 @@ void play(script::Call& call) {
 }
 
 void seek(script::Call& call) {
+    open_state(call);
     const double seconds = call.number(1);
-    Mpeg1State& state = open_state(call);
+    Mpeg1State& state = open_state(call); // the conversion may have closed it
+    state.ring_writer->restart();
     if (!mpeg1_player_seek(state.player, seconds, true)) script::fail("Seek failed");
 }
 

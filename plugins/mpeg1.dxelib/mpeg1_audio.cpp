@@ -15,6 +15,12 @@ constexpr int version_mpeg1 = 3;
 constexpr int layer_two = 2;
 constexpr int mode_joint_stereo = 1;
 constexpr int mode_mono = 3;
+
+// Joint stereo is stereo whose upper subbands share their samples.
+constexpr int mode_kind(int mode) {
+    return mode == mode_joint_stereo ? 0 : mode;
+}
+
 constexpr int header_bits = 48;
 constexpr int subbands = 32;
 constexpr int ring_size = 1024;
@@ -429,8 +435,11 @@ int mpeg1_audio_read_header(mpeg1_audio* audio) {
     const int padding = static_cast<int>(mpeg1_bits_read(reader, 1));
     mpeg1_bits_skip(reader, 1);
     const int mode = static_cast<int>(mpeg1_bits_read(reader, 2));
-    if (audio->has_header && (bitrate_index - 1 != audio->bitrate_index ||
-                              samplerate_index != audio->samplerate_index || mode != audio->mode))
+    // Stereo and joint stereo are one kind of stream: an encoder may choose between them from
+    // frame to frame.
+    if (audio->has_header &&
+        (bitrate_index - 1 != audio->bitrate_index || samplerate_index != audio->samplerate_index ||
+         mode_kind(mode) != mode_kind(audio->mode)))
         return 0;
     audio->bitrate_index = bitrate_index - 1;
     audio->samplerate_index = samplerate_index;
@@ -483,9 +492,15 @@ double mpeg1_audio_time(const mpeg1_audio* audio) {
 }
 
 void mpeg1_audio_set_time(mpeg1_audio* audio, double seconds) {
-    audio->time = seconds;
-    const int rate = audio->has_header ? samplerates[audio->samplerate_index] : 0;
-    audio->samples_decoded = mpeg1_whole(rate * seconds);
+    // As for pictures: the time stamp names the nearest sample, and the clock goes on from it.
+    if (!audio->has_header) {
+        audio->time = seconds;
+        audio->samples_decoded = 0;
+        return;
+    }
+    const double rate = samplerates[audio->samplerate_index];
+    audio->samples_decoded = mpeg1_whole(std::round(rate * seconds));
+    audio->time = static_cast<double>(audio->samples_decoded) / rate;
 }
 
 void mpeg1_audio_rewind(mpeg1_audio* audio) {

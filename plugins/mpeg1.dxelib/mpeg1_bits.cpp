@@ -27,6 +27,19 @@ mpeg1_bits* allocate_reader(std::size_t capacity, int mode) {
     return reader;
 }
 
+// Asks for more bytes until `needed` bits lie ahead of the read position or a refill brings
+// nothing: one refill may bring less than a read needs, as a packet of a few bytes does.
+bool refill_until(mpeg1_bits* r, std::uint64_t needed) {
+    if (!r->refill) return false;
+    for (;;) {
+        const std::uint64_t before = mpeg1_bits_loaded(r);
+        r->refill(r, r->refill_user);
+        const std::uint64_t after = mpeg1_bits_loaded(r);
+        if (after >= needed) return true;
+        if (after <= before) return false;
+    }
+}
+
 bool end_test(mpeg1_bits* r) {
     if (r->total_size != 0 && r->total_size == r->length) r->has_ended = 1;
     return false;
@@ -199,10 +212,7 @@ void mpeg1_bits_refill_from_file(mpeg1_bits* reader, void*) {
 
 bool mpeg1_bits_available(mpeg1_bits* reader, std::uint64_t n) {
     if (mpeg1_bits_loaded(reader) >= n) return true;
-    if (reader->refill) {
-        reader->refill(reader, reader->refill_user);
-        if (mpeg1_bits_loaded(reader) >= n) return true;
-    }
+    if (refill_until(reader, n)) return true;
     return end_test(reader);
 }
 
@@ -236,10 +246,9 @@ int mpeg1_bits_next_start_code(mpeg1_bits* reader) {
     for (;;) {
         if (p + start_code_bytes > reader->length) {
             reader->bit_index = p * 8;
-            if (!reader->refill) break;
-            reader->refill(reader, reader->refill_user);
+            const bool loaded = refill_until(reader, start_code_bytes * 8);
             p = reader->bit_index >> 3; // the refill may have moved the loaded bytes
-            if (p + start_code_bytes > reader->length) break;
+            if (!loaded) break;
         }
         const std::uint8_t* b = reader->bytes;
         const std::uint64_t last = reader->length - start_code_bytes;

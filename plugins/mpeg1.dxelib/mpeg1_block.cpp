@@ -1,6 +1,7 @@
 // The block layer of MPEG-1 video: DC prediction of intra blocks, run-level coefficient codes,
 // reconstruction with mismatch control, and a fixed-point inverse transform whose scaling is
 // folded into the dequantisation through the prescale table.
+#include "mpeg1_kernels.h"
 #include "mpeg1_video.h"
 #include "mpeg1_vlc.h"
 
@@ -173,6 +174,67 @@ constexpr auto dc_size_luma = mpeg1_lookup<dc_size_luma_tree, 7>();
 constexpr auto dc_size_chroma = mpeg1_lookup<dc_size_chroma_tree, 8>();
 constexpr auto coefficients = mpeg1_lookup<coefficient_tree, 9>();
 
+// One run-level code with its sign, as the fast path of the block layer decodes it in one or
+// two table steps. Runs of 64 and more mark the codes that need more than a table entry.
+struct RunLevel {
+    std::int16_t level; // with its sign
+    std::uint8_t run;
+    std::uint8_t length; // bits, the sign included
+};
+constexpr std::uint8_t run_end = 64;    // end of block
+constexpr std::uint8_t run_escape = 65; // run and level follow in 6 and 8 or 16 bits
+constexpr std::uint8_t run_long = 66;   // six zero bits: the second table decodes the rest
+
+// What `read_coefficient` decodes, past the first position, from the 32 bits that follow.
+constexpr RunLevel simulate_coefficient(std::uint32_t bits) {
+    auto bit = [&](int at) { return static_cast<int>((bits >> (31 - at)) & 1); };
+    int index = 0, used = 0;
+    mpeg1_vlc entry{};
+    do {
+        entry = coefficient_tree[static_cast<std::size_t>(index + bit(used))];
+        ++used;
+        index = entry.next;
+    } while (index > 0);
+    const int symbol = static_cast<std::uint16_t>(entry.value);
+    if (symbol == escape_symbol) return {0, run_escape, static_cast<std::uint8_t>(used)};
+    if (symbol == run0_level1 && bit(used++) == 0)
+        return {0, run_end, static_cast<std::uint8_t>(used)};
+    const int level = bit(used++) ? -(symbol & 0xFF) : symbol & 0xFF;
+    return {static_cast<std::int16_t>(level), static_cast<std::uint8_t>(symbol >> 8),
+            static_cast<std::uint8_t>(used)};
+}
+
+// The first table over the next 10 bits: every code but those that begin with six zeros is
+// complete within them.
+constexpr int first_bits = 10;
+constexpr int long_prefix = 6;
+constexpr int second_bits = 11; // the longest code is 16 bits and its sign
+constexpr auto coefficient_first = [] {
+    std::array<RunLevel, 1 << first_bits> table{};
+    for (std::uint32_t p = 0; p < table.size(); ++p) {
+        if ((p >> (first_bits - long_prefix)) == 0) {
+            table[p] = {0, run_long, long_prefix};
+            continue;
+        }
+        table[p] = simulate_coefficient(p << (32 - first_bits));
+        if (table[p].length > first_bits) throw "a short code does not fit the first table";
+    }
+    return table;
+}();
+constexpr auto coefficient_second = [] {
+    std::array<RunLevel, 1 << second_bits> table{};
+    for (std::uint32_t p = 0; p < table.size(); ++p) {
+        table[p] = simulate_coefficient(p << (32 - long_prefix - second_bits));
+        if (table[p].length > long_prefix + second_bits) throw "a code does not fit";
+    }
+    return table;
+}();
+
+// The fast path reads without the reader's checks while this many bits are loaded: 65 codes
+// (the most that a block can hold before its position passes 63) of at most 28 bits each, an
+// escape with a 16-bit level being the longest, and the 8 bytes that a peek loads.
+constexpr std::uint64_t fast_block_bits = 65 * 28 + 64;
+
 // round(32 × s(u) × s(v)) with s(0) = 1 and s(k) = √2 × cos(kπ/16): the scale of each
 // coefficient that the butterflies of the transform leave out.
 constexpr std::int32_t prescale[64] = {
@@ -185,10 +247,6 @@ constexpr int max_coefficient = 2047;
 constexpr int min_coefficient = -2048;
 // A predictor far beyond any valid DC keeps damaged streams away from overflow.
 constexpr int predictor_limit = 1 << 16;
-
-inline std::uint8_t clamp_sample(int v) {
-    return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-}
 
 // (x × k + 128) >> 8 with a wide product, so that damaged input cannot overflow.
 inline std::int32_t mul8(std::int32_t x, int k) {
@@ -253,6 +311,96 @@ inline bool read_coefficient(mpeg1_bits* reader, int n, int& run, int& level) {
     return true;
 }
 
+// Dequantises one coefficient at scan position n into the block; the sign of a non-intra
+// level widens it by one step.
+template <bool Intra>
+inline void dequantise(std::int32_t* block, const std::uint8_t* matrix, int scale, int n,
+                       int level) {
+    const int z = mpeg1_zigzag[n];
+    int q = level * 2;
+    if (!Intra) q += level < 0 ? -1 : 1;
+    q = (q * scale * matrix[z]) >> 4;
+    if ((q & 1) == 0) q += q > 0 ? -1 : 1;
+    q = std::clamp(q, min_coefficient, max_coefficient);
+    block[z] = q * prescale[z];
+}
+
+// The coefficients from position n on, read from the buffer without the reader's checks: the
+// caller has made sure that `fast_block_bits` are loaded. The same as the checked loop in
+// `mpeg1_video_read_block`; false when the block is abandoned.
+template <bool Intra>
+bool read_coefficients_fast(mpeg1_video* video, int n, const std::uint8_t* matrix, int& last) {
+    mpeg1_bits* reader = video->reader;
+    const std::uint8_t* bytes = reader->bytes;
+    std::uint64_t position = reader->bit_index;
+    // The bits from `position` on, `valid` of them, most significant first; reloaded when fewer
+    // than the longest code (an escape of 28 bits) are left.
+    std::uint64_t cache = 0;
+    int valid = 0;
+    auto reload = [&] {
+        std::uint64_t v;
+        std::memcpy(&v, bytes + (position >> 3), sizeof v);
+        cache = __builtin_bswap64(v) << (position & 7);
+        valid = 64 - static_cast<int>(position & 7);
+    };
+    auto consume = [&](int n) {
+        cache <<= n;
+        position += static_cast<unsigned>(n);
+        valid -= n;
+    };
+    std::int32_t* block = video->block;
+    const int scale = video->quantizer_scale;
+    last = 0;
+    bool complete = true;
+    reload();
+    if (!Intra && (cache >> 63)) {
+        // The first coefficient of a non-intra block: the lone bit 1 is run 0, level 1.
+        dequantise<Intra>(block, matrix, scale, 0, (cache >> 62) & 1 ? -1 : 1);
+        consume(2);
+        n = 1;
+    }
+    for (;;) {
+        if (valid < 28) reload();
+        const auto bits = static_cast<std::uint32_t>(cache >> 32);
+        RunLevel code = coefficient_first[bits >> (32 - first_bits)];
+        if (code.run >= run_end) {
+            if (code.run == run_end) {
+                consume(code.length);
+                break;
+            }
+            if (code.run == run_long) {
+                code = coefficient_second[(bits << long_prefix) >> (32 - second_bits)];
+            } else {
+                // Escape: a 6-bit run and a level of 8 bits, or of 16 for the largest ones.
+                const int run = static_cast<int>((bits >> 20) & 63);
+                int level = static_cast<int>((bits >> 12) & 0xFF), length = 20;
+                if (level == 0) {
+                    level = static_cast<int>((bits >> 4) & 0xFF);
+                    length = 28;
+                } else if (level == 128) {
+                    level = static_cast<int>((bits >> 4) & 0xFF) - 256;
+                    length = 28;
+                } else if (level > 128) {
+                    level -= 256;
+                }
+                code = {static_cast<std::int16_t>(level), static_cast<std::uint8_t>(run),
+                        static_cast<std::uint8_t>(length)};
+            }
+        }
+        consume(code.length);
+        n += code.run;
+        if (n > 63) {
+            complete = false;
+            break;
+        }
+        dequantise<Intra>(block, matrix, scale, n, code.level);
+        last = n;
+        ++n;
+    }
+    reader->bit_index = position;
+    return complete;
+}
+
 } // namespace
 
 void mpeg1_video_idct(std::int32_t* block) {
@@ -284,23 +432,33 @@ void mpeg1_video_read_block(mpeg1_video* video, int b) {
         matrix = video->non_intra_matrix;
     }
 
+    const mpeg1_kernels& kernels = *mpeg1_active_kernels;
+    const bool intra = video->macroblock_intra;
     int last = 0;
-    int run, level;
-    while (read_coefficient(reader, n, run, level)) {
-        n += run;
-        if (n > 63) {
-            std::memset(video->block, 0, sizeof video->block);
-            return;
+    bool complete = true;
+    if (kernels.arithmetic != mpeg1_arithmetic::plain &&
+        mpeg1_bits_loaded(reader) >= fast_block_bits) {
+        complete = intra ? read_coefficients_fast<true>(video, n, matrix, last)
+                         : read_coefficients_fast<false>(video, n, matrix, last);
+    } else {
+        int run, level;
+        while (read_coefficient(reader, n, run, level)) {
+            n += run;
+            if (n > 63) {
+                complete = false;
+                break;
+            }
+            if (intra)
+                dequantise<true>(block, matrix, video->quantizer_scale, n, level);
+            else
+                dequantise<false>(block, matrix, video->quantizer_scale, n, level);
+            last = n;
+            ++n;
         }
-        const int z = mpeg1_zigzag[n];
-        int q = level * 2;
-        if (!video->macroblock_intra) q += level < 0 ? -1 : 1;
-        q = (q * video->quantizer_scale * matrix[z]) >> 4;
-        if ((q & 1) == 0) q += q > 0 ? -1 : 1;
-        q = std::clamp(q, min_coefficient, max_coefficient);
-        block[z] = q * prescale[z];
-        last = n;
-        ++n;
+    }
+    if (!complete) {
+        std::memset(video->block, 0, sizeof video->block);
+        return;
     }
 
     std::uint8_t* out;
@@ -314,19 +472,11 @@ void mpeg1_video_read_block(mpeg1_video* video, int b) {
         out = (b == 4 ? video->frame_current.cb.data : video->frame_current.cr.data) +
               video->mb_row * 8 * stride + video->mb_col * 8;
     }
-    const bool intra = video->macroblock_intra;
     if (last == 0) {
-        const int value = (block[0] + 128) >> 8;
-        for (int y = 0; y < 8; ++y, out += stride)
-            for (int x = 0; x < 8; ++x)
-                out[x] = clamp_sample(intra ? value : out[x] + value);
+        // Only coefficient 0: a flat block, without the transform.
+        (intra ? kernels.flat_put : kernels.flat_add)((block[0] + 128) >> 8, out, stride);
         block[0] = 0;
         return;
     }
-    mpeg1_video_idct(block);
-    const std::int32_t* in = block;
-    for (int y = 0; y < 8; ++y, out += stride, in += 8)
-        for (int x = 0; x < 8; ++x)
-            out[x] = clamp_sample(intra ? in[x] : out[x] + in[x]);
-    std::memset(video->block, 0, sizeof video->block);
+    (intra ? kernels.idct_put : kernels.idct_add)(block, out, stride);
 }

@@ -169,7 +169,10 @@ double mpeg1_demux_read_timestamp(mpeg1_demux* demux) {
 
 mpeg1_packet* mpeg1_demux_read_packet_header(mpeg1_demux* demux, int type) {
     mpeg1_bits* reader = demux->reader;
-    if (!mpeg1_bits_available(reader, packet_header_bytes * 8)) return nullptr;
+    // The longest header must be loaded, unless the input ends sooner: the last packet of a
+    // stream may be shorter than that.
+    if (!mpeg1_bits_available(reader, packet_header_bytes * 8) && !mpeg1_bits_at_end(reader))
+        return nullptr;
     demux->start_code = -1;
     mpeg1_packet& next = demux->next_packet;
     next.type = type;

@@ -247,7 +247,7 @@ void mpeg1_player_run(mpeg1_player* player, double elapsed) {
     const double video_target = player->time + elapsed;
     const double audio_target = video_target + player->audio_lead_time;
     bool video_failed = false, audio_failed = false;
-    bool decoded;
+    bool decoded, decoded_any = false;
     do {
         decoded = false;
         if (decode_video && mpeg1_video_time(player->video) < video_target) {
@@ -266,7 +266,12 @@ void mpeg1_player_run(mpeg1_player* player, double elapsed) {
                 audio_failed = true;
             }
         }
+        decoded_any = decoded_any || decoded;
     } while (decoded);
+    // An ended stream keeps its clock. Whether the end is reached depends on how far this
+    // call's targets lie, so a later call with a shorter elapsed time would otherwise find the
+    // audio still ahead of its target and move the clock on.
+    if (player->has_ended && !decoded_any) return;
     // Audio decoded ahead has still to be heard: the stream ends once the clock reaches it.
     const bool audio_done =
         !decode_audio || (audio_failed && mpeg1_audio_time(player->audio) <= video_target);
@@ -332,12 +337,7 @@ mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool 
     const int audio_type = player->audio_packet_type;
     player->audio_packet_type = 0;
     mpeg1_video* video = player->video;
-    mpeg1_bits_rewind(player->video_reader);
-    video->start_code = -1;
-    video->has_reference_frame = 0;
-    video->references_since_seek = 0;
-    video->seeking = !from_start;
-    mpeg1_video_set_time(video, from_start ? 0 : packet->pts - start);
+    mpeg1_video_restart(video, from_start ? 0 : packet->pts - start, !from_start);
     mpeg1_bits_append(player->video_reader, packet->data, packet->length);
     mpeg1_frame* frame = mpeg1_video_next_frame(video);
     if (exact)

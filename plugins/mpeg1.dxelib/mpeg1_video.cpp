@@ -2,6 +2,7 @@
 // and half-pel prediction, reordering for display and timing. The block layer is in
 // mpeg1_block.cpp.
 #include "mpeg1_video.h"
+#include "mpeg1_kernels.h"
 #include "mpeg1_vlc.h"
 
 #include <cmath>
@@ -188,6 +189,14 @@ constexpr std::uint8_t default_intra_matrix[64] = {
 };
 constexpr std::uint8_t default_non_intra_weight = 16;
 
+// Pictures of a stream whose picture rate code is reserved are timed at this rate: all at time
+// 0, they would be shown at once and no seek could tell them apart.
+constexpr double fallback_picture_rate = 25;
+
+double clock_rate(const mpeg1_video* video) {
+    return video->framerate > 0 ? video->framerate : fallback_picture_rate;
+}
+
 // The luma plane, then the planes of all three frames follow one another.
 int frame_bytes(const mpeg1_video* v) {
     return v->luma_width * v->luma_height + 2 * v->chroma_width * v->chroma_height;
@@ -288,23 +297,8 @@ void copy_block(const mpeg1_video* video, const mpeg1_plane& source, const mpeg1
     const int tx = video->mb_col * n, ty = video->mb_row * n;
     if (sx < 0 || sy < 0 || sx + n + hh > w || sy + n + vh > plane_height) return;
     if (tx + n > w || ty + n > plane_height) return;
-    const std::uint8_t* __restrict s = source.data + sy * w + sx;
-    std::uint8_t* __restrict t = target.data + ty * w + tx;
-    auto rows = [&](auto value) {
-        for (int y = 0; y < n; ++y, s += w, t += w)
-            for (int x = 0; x < n; ++x) {
-                const int v = value(s + x);
-                t[x] = static_cast<std::uint8_t>(Average ? (t[x] + v + 1) >> 1 : v);
-            }
-    };
-    if (!hh && !vh)
-        rows([](const std::uint8_t* p) { return int{p[0]}; });
-    else if (hh && !vh)
-        rows([](const std::uint8_t* p) { return (p[0] + p[1] + 1) >> 1; });
-    else if (!hh)
-        rows([w](const std::uint8_t* p) { return (p[0] + p[w] + 1) >> 1; });
-    else
-        rows([w](const std::uint8_t* p) { return (p[0] + p[1] + p[w] + p[w + 1] + 2) >> 2; });
+    mpeg1_active_kernels->predict[n == 16 ? 0 : 1][Average][hh | vh << 1](
+        source.data + sy * w + sx, target.data + ty * w + tx, w);
 }
 
 template <bool Average>
@@ -403,6 +397,16 @@ bool read_macroblock(mpeg1_video* video) {
     return true;
 }
 
+// Whether another macroblock follows in the slice: 23 zero bits begin a start code. At the end
+// of the stream, where no start code follows, fewer bits than that may be left behind the last
+// macroblock of the picture, and they hold it unless they are the zero bits that pad the byte.
+bool macroblock_follows(mpeg1_bits* reader) {
+    if (mpeg1_bits_peek_nonzero(reader, end_of_slice_zero_bits)) return true;
+    const std::uint64_t left = mpeg1_bits_loaded(reader);
+    if (left == 0 || left >= end_of_slice_zero_bits || !mpeg1_bits_at_end(reader)) return false;
+    return (mpeg1_bits_peek32(reader) >> (32 - left)) != 0;
+}
+
 void read_slice(mpeg1_video* video, int slice) {
     mpeg1_bits* reader = video->reader;
     video->slice_begin = 1;
@@ -415,8 +419,7 @@ void read_slice(mpeg1_video* video, int slice) {
         mpeg1_bits_skip(reader, 8);
     do {
         if (!read_macroblock(video)) break;
-    } while (video->macroblock_address < video->mb_size - 1 &&
-             mpeg1_bits_peek_nonzero(reader, end_of_slice_zero_bits));
+    } while (video->macroblock_address < video->mb_size - 1 && macroblock_follows(reader));
 }
 
 bool read_direction(mpeg1_video* video, mpeg1_motion& motion) {
@@ -518,8 +521,12 @@ double mpeg1_video_time(const mpeg1_video* video) {
 }
 
 void mpeg1_video_set_time(mpeg1_video* video, double seconds) {
-    video->time = seconds;
-    video->frames_decoded = mpeg1_whole(video->framerate * seconds);
+    // A time stamp names its picture only to within the rounding of its 90 kHz ticks (and of
+    // the subtraction of the start time): the nearest picture is the one it names, and the
+    // clock continues from that picture's own time.
+    const double rate = clock_rate(video);
+    video->frames_decoded = mpeg1_whole(std::round(rate * seconds));
+    video->time = mpeg1_seconds(static_cast<double>(video->frames_decoded), rate);
 }
 
 void mpeg1_video_set_no_delay(mpeg1_video* video, bool flag) {
@@ -533,6 +540,15 @@ void mpeg1_video_rewind(mpeg1_video* video) {
     video->has_reference_frame = 0;
     video->start_code = -1;
     video->seeking = 0;
+}
+
+void mpeg1_video_restart(mpeg1_video* video, double seconds, bool seeking) {
+    mpeg1_bits_rewind(video->reader);
+    video->start_code = -1;
+    video->has_reference_frame = 0;
+    video->references_since_seek = 0;
+    video->seeking = seeking;
+    mpeg1_video_set_time(video, seconds);
 }
 
 bool mpeg1_video_at_end(const mpeg1_video* video) {
@@ -581,7 +597,7 @@ mpeg1_frame* mpeg1_video_next_frame(mpeg1_video* video) {
     }
     frame->time = video->time;
     video->frames_decoded += 1;
-    video->time = mpeg1_seconds(static_cast<double>(video->frames_decoded), video->framerate);
+    video->time = mpeg1_seconds(static_cast<double>(video->frames_decoded), clock_rate(video));
     return frame;
 }
 

@@ -82,6 +82,9 @@ double mpeg1_video_time(const mpeg1_video* video);
 void mpeg1_video_set_time(mpeg1_video* video, double seconds);
 void mpeg1_video_set_no_delay(mpeg1_video* video, bool flag);
 void mpeg1_video_rewind(mpeg1_video* video);
+// Empties the reader and forgets the reference pictures for decoding from `seconds` on; when
+// `seeking`, pictures are skipped until two reference pictures have been decoded again.
+void mpeg1_video_restart(mpeg1_video* video, double seconds, bool seeking);
 bool mpeg1_video_at_end(const mpeg1_video* video);
 mpeg1_frame* mpeg1_video_next_frame(mpeg1_video* video);
 std::size_t mpeg1_video_setup_frame(const mpeg1_video* video, mpeg1_frame* frame,

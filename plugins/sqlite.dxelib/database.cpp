@@ -9,15 +9,27 @@ namespace {
 constexpr const char* unlocked_files = "unix-none";
 } // namespace
 
+// The library reads a name that begins with "file:" as a URI wherever URIs are switched on for
+// the whole program, as the system's library does: its query could then choose read-only mode
+// or another file layer than ours. A path that begins with "./" names the very same file.
+std::string plain_file_name(const std::string& file_name) {
+    constexpr std::string_view uri_scheme = "file:";
+    return file_name.starts_with(uri_scheme) ? "./" + file_name : file_name;
+}
+
 Connection open_database(const std::string& file_name) {
     sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(file_name.c_str(), &db,
+    const int result = sqlite3_open_v2(plain_file_name(file_name).c_str(), &db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, unlocked_files);
     // The library hands out a handle even when the open fails; it carries the reason.
-    Connection connection(db);
+    Connection connection(db, sqlite3_close_v2);
     if (result != SQLITE_OK)
         script::fail("Can't open database: %s\n", db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
     return connection;
+}
+
+void check_still_open(const Database& database) {
+    if (!database.db) script::fail("Database was closed");
 }
 
 Statement prepare(sqlite3* db, const std::string& sql) {

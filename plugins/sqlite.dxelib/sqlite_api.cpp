@@ -8,8 +8,6 @@
 #include "core/log.h"
 #include "script/define.h"
 
-#include <exception>
-
 namespace kaxo {
 
 namespace {
@@ -75,79 +73,84 @@ void push_column(js_State* J, sqlite3_stmt* statement, int j) {
     }
 }
 
-void exec_prepared(js_State* J, sqlite3* db, const std::string& sql, std::uint32_t count) {
+// Pushes the current row of `s` as an object, each column by `push`, at `index` of the array
+// on the stack. Setting a property may run a script's setter, which may close the database.
+template <class Push> void push_row(js_State* J, sqlite3_stmt* s, int index, Push push) {
+    const int columns = sqlite3_column_count(s);
+    if (columns <= 0) return;
+    script::push_new_object(J);
+    for (int j = 0; j < columns; ++j) {
+        push(J, s, j);
+        script::set_property(J, -2, sqlite3_column_name(s, j));
+    }
+    script::set_index(J, -2, index);
+}
+
+// Every row of `s` into the array on the stack; the array is dropped when a step fails or the
+// script closed the database on the way, and nothing runs once it is closed.
+template <class Push, class Fail>
+void step_rows(js_State* J, const Database& database, sqlite3_stmt* s, int& index, Push push,
+               Fail fail) {
+    for (;;) {
+        const int result = sqlite3_step(s);
+        if (result == SQLITE_DONE) return;
+        if (result != SQLITE_ROW) {
+            script::pop(J, 1);
+            fail(result);
+        }
+        push_row(J, s, index++, push);
+        if (!database.db) {
+            script::pop(J, 1);
+            check_still_open(database);
+        }
+    }
+}
+
+void exec_prepared(js_State* J, const Database& database, sqlite3* db, const std::string& sql,
+                   std::uint32_t count) {
     const Statement statement = prepare(db, sql);
     sqlite3_stmt* s = statement.get();
     for (std::uint32_t i = 0; i < count; ++i)
         bind_parameter(J, db, s, static_cast<int>(i));
+    // A getter of a parameter may have closed the database: then the statement must not run.
+    check_still_open(database);
     script::push_new_array(J);
     // Text without a statement (blanks, a comment) compiles to nothing and gives no rows.
     if (!s) return;
     int index = 0;
-    for (;;) {
-        const int result = sqlite3_step(s);
-        if (result == SQLITE_DONE) break;
-        if (result != SQLITE_ROW) {
-            script::pop(J, 1);
-            fail_step(db, result);
-        }
-        const int columns = sqlite3_column_count(s);
-        if (columns <= 0) continue;
-        script::push_new_object(J);
-        for (int j = 0; j < columns; ++j) {
-            push_column(J, s, j);
-            script::set_property(J, -2, sqlite3_column_name(s, j));
-        }
-        script::set_index(J, -2, index++);
+    step_rows(J, database, s, index, push_column, [db](int result) { fail_step(db, result); });
+}
+
+// A value of the plain path: text, or null for SQL's NULL.
+void push_text(js_State* J, sqlite3_stmt* s, int j) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, j));
+    if (text) {
+        script::push(J, std::string_view(text));
+    } else {
+        script::push_null(J);
     }
 }
 
-// What the row callback of the plain path works with. The callback runs inside the library, so
-// an interpreter error there is kept and raised once the library has returned.
-struct PlainRows {
-    js_State* J;
-    int index;
-    std::exception_ptr failure;
-};
-
-int sqlite_exec_row(void* data, int columns, char** values, char** names) {
-    auto* rows = static_cast<PlainRows*>(data);
-    // With empty-result callbacks switched on, a query without rows calls here once without
-    // values: that is no row.
-    if (!values) return 0;
-    js_State* J = rows->J;
-    try {
-        script::push_new_object(J);
-        for (int i = 0; i < columns; ++i) {
-            if (values[i]) {
-                script::push(J, std::string_view(values[i]));
-            } else {
-                script::push_null(J);
-            }
-            script::set_property(J, -2, names[i]);
-        }
-        script::set_index(J, -2, rows->index++);
-    } catch (...) {
-        rows->failure = std::current_exception();
-        return 1;
-    }
-    return 0;
-}
-
-struct ErrorTextFree {
-    void operator()(char* text) const noexcept { sqlite3_free(text); }
-};
-
-void exec_plain(js_State* J, sqlite3* db, const std::string& sql) {
+// Every statement of the text in turn, each value as text. The library's own loop for this
+// never lets go of a connection that a script closed from a row, so the loop is ours.
+void exec_plain(js_State* J, const Database& database, sqlite3* db, const std::string& sql) {
     script::push_new_array(J);
-    PlainRows rows{J, 0, nullptr};
-    char* error = nullptr;
-    const int result = sqlite3_exec(db, sql.c_str(), sqlite_exec_row, &rows, &error);
-    const std::unique_ptr<char, ErrorTextFree> error_text(error);
-    if (rows.failure) std::rethrow_exception(rows.failure);
-    if (result != SQLITE_OK) {
-        script::pop(J, 1);
-        script::fail("SQL error: %s\n", error ? error : sqlite3_errstr(result));
+    const auto fail = [db](int) { script::fail("SQL error: %s\n", sqlite3_errmsg(db)); };
+    int index = 0;
+    const char* rest = sql.c_str();
+    while (*rest != '\0') {
+        sqlite3_stmt* compiled = nullptr;
+        const char* tail = nullptr;
+        const int result = sqlite3_prepare_v2(db, rest, -1, &compiled, &tail);
+        const Statement statement(compiled);
+        if (result != SQLITE_OK) {
+            script::pop(J, 1);
+            fail(result);
+        }
+        // Blanks and comments compile to no statement.
+        if (compiled) step_rows(J, database, compiled, index, push_text, fail);
+        if (!tail || tail == rest) break;
+        rest = tail;
     }
 }
 
@@ -156,12 +159,14 @@ void exec(script::Call& call) {
     const bool prepared = call.is_string(1) && call.is_array(2);
     const std::string sql = call.string(1);
     const std::uint32_t count = prepared ? call.length(2) : 0;
-    sqlite3* db = call.self<Database>().db.get();
-    if (!db) script::fail("Database was closed");
+    const Database& database = call.self<Database>();
+    check_still_open(database);
+    // Held here, the connection outlives a Close() that a script's code calls on the way.
+    const Connection held = database.db;
     if (prepared) {
-        exec_prepared(J, db, sql, count);
+        exec_prepared(J, database, held.get(), sql, count);
     } else {
-        exec_plain(J, db, sql);
+        exec_plain(J, database, held.get(), sql);
     }
     call.result_pushed();
 }

@@ -2,6 +2,7 @@
 #include "core/file.h"
 
 #include "core/arrays.h"
+#include "core/byte_lists.h"
 #include "script/define.h"
 
 #include <sys/stat.h>
@@ -101,15 +102,9 @@ void read_byte(script::Call& call) {
 }
 
 void read_bytes(script::Call& call) {
-    js_State* J = call.state();
     const auto count = count_argument(call, 1);
     std::FILE* stream = open_stream(call.self<file_state>(), Direction::read);
-    const std::vector<std::uint8_t> bytes = read_some(stream, count);
-    script::push_new_array(J);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        script::push(J, static_cast<double>(bytes[i]));
-        script::set_index(J, -2, static_cast<int>(i));
-    }
+    push_byte_list(call.state(), read_some(stream, count));
     call.result_pushed();
 }
 
@@ -149,19 +144,13 @@ void write_byte(script::Call& call) {
 }
 
 void write_bytes(script::Call& call) {
-    js_State* J = call.state();
     file_state& file = call.self<file_state>();
     open_stream(file, Direction::write);
     if (!call.is_array(1)) script::fail("Array expected");
     const auto count = count_argument(call, 2);
     std::uint32_t size = call.length(1);
     if (count) size = std::min(size, *count);
-    std::vector<std::uint8_t> bytes(size);
-    for (std::uint32_t i = 0; i < size; ++i) {
-        script::get_index(J, 1, static_cast<int>(i));
-        bytes[i] = static_cast<std::uint8_t>(call.int16(-1) & 0xFF);
-        script::pop(J, 1);
-    }
+    const std::vector<std::uint8_t> bytes = byte_list(call, 1, size);
     write_all(open_stream(file, Direction::write), bytes.data(), bytes.size());
 }
 

@@ -1,6 +1,7 @@
 // The general global functions and constants that every run registers.
 #include "core/funcs.h"
 
+#include "core/byte_lists.h"
 #include "core/kaxo.h"
 #include "core/log.h"
 #include "core/run.h"
@@ -9,7 +10,9 @@
 
 #include <allegro.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,28 +67,21 @@ void get_framerate(script::Call& call) {
 }
 
 void string_to_bytes(script::Call& call) {
-    js_State* J = call.state();
     const std::string text = call.string(1);
-    script::push_new_array(J);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        script::push(J, static_cast<double>(static_cast<signed char>(text[i])));
-        script::set_index(J, -2, static_cast<int>(i));
-    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    push_byte_list(call.state(), {bytes, text.size()}, ByteSign::signed_bytes);
     call.result_pushed();
 }
 
 void bytes_to_string(script::Call& call) {
-    js_State* J = call.state();
     if (!call.is_array(1)) script::fail("Array expected");
     const std::uint32_t count = call.length(1);
     std::string text;
     text.reserve(count);
     for (std::uint32_t k = 0; k < count; ++k) {
-        script::get_index(J, 1, static_cast<int>(k));
-        const char byte = static_cast<char>(call.int16(-1) & 0xFF);
-        script::pop(J, 1);
-        if (byte == '\0') break;
-        text += byte;
+        const std::uint8_t byte = byte_of_list(call, 1, k);
+        if (byte == 0) break;
+        text += static_cast<char>(byte);
     }
     call.result(std::string_view(text));
 }
@@ -126,15 +122,65 @@ std::string one_line_parameters(std::string_view params) {
     return line;
 }
 
+// The registry key of the interpreter's own Function constructor, kept at registration so
+// that a script that replaces the global does not change what NamedFunction accepts.
+constexpr const char* function_constructor_key = "kaxo:Function";
+
+// A parameter list holds only names, commas and blanks once its comments are gone (a name may
+// carry escapes and letters beyond ASCII, which the compiler judges). Anything else, such as a
+// parenthesis that would close the wrapper's list, is refused before compiling.
+void check_parameters(js_State* J, const std::string& params, const std::string& name) {
+    for (const char c : params) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || std::isalnum(byte) || std::strchr("_$\\, \t\v\f", c)) continue;
+        script::guard(J, [&] {
+            js_syntaxerror(J, "%s:1: unexpected character in parameter list: '%c'", name.c_str(),
+                           c);
+        });
+    }
+}
+
+// The body alone must be a whole function body: the interpreter's Function constructor parses
+// it on its own, to its end, so a body that would close the wrapper and go on outside it fails
+// there. Its error names the given source, whose first line is the body's first line too.
+void check_body(js_State* J, const std::string& body, const std::string& name) {
+    const bool whole = script::protect(J, [&] {
+        js_getregistry(J, function_constructor_key);
+        js_pushstring(J, body.c_str());
+        js_construct(J, 1);
+    });
+    if (whole) {
+        script::pop(J, 1);
+        return;
+    }
+    const int top = js_gettop(J);
+    const char* text = nullptr;
+    script::protect(J, [&] {
+        js_getproperty(J, -1, "message");
+        text = js_tostring(J, -1);
+    });
+    std::string message = text ? text : "syntax error";
+    script::pop(J, js_gettop(J) - top + 1);
+    constexpr std::string_view own_source = "[string]:";
+    if (message.starts_with(own_source)) message.replace(0, own_source.size(), name + ":");
+    script::guard(J, [&] { js_syntaxerror(J, "%s", message.c_str()); });
+}
+
+// Compiles a function from its parameter text and body under the given source name, like the
+// Function constructor: neither text can end the other or the function. Compiling the wrapper
+// runs nothing; it comes between the checks so that ordinary syntax errors carry the source's
+// own line numbers. Evaluating it, which makes the function, comes after both checks.
 void named_function(script::Call& call) {
     js_State* J = call.state();
     const std::string params = one_line_parameters(call.string(1));
     const std::string body = call.is_undefined(2) ? std::string() : call.string(2);
     const std::string name = call.is_undefined(3) ? std::string("[string]") : call.string(3);
+    check_parameters(J, params, name);
     // The body keeps its own line numbers: it starts on the wrapper's first line.
     const std::string source = "(function(" + params + "){" + body + "\n})";
+    script::guard(J, [&] { js_loadstring(J, name.c_str(), source.c_str()); });
+    check_body(J, body, name);
     script::guard(J, [&] {
-        js_loadstring(J, name.c_str(), source.c_str());
         js_pushundefined(J);
         js_call(J, 0);
     });
@@ -263,6 +309,8 @@ void init_funcs_with(js_State* J, const ProgramFunctions& program) {
     script::guard(J, [&] {
         js_pushglobal(J);
         js_setglobal(J, "global");
+        js_getglobal(J, "Function");
+        js_setregistry(J, function_constructor_key);
     });
     script::define_string_object(J, "KAXO_VERSION", program.version);
     script::define_string_object(J, "JSBOOT_ZIP", Kaxo.boot_zip);

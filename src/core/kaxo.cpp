@@ -14,10 +14,6 @@ kaxo_ticks_t ticks() noexcept {
     return std::atomic_ref<kaxo_ticks_t>(Kaxo.ticks).load(std::memory_order_relaxed);
 }
 
-void advance_ticks(kaxo_ticks_t step) noexcept {
-    std::atomic_ref<kaxo_ticks_t>(Kaxo.ticks).fetch_add(step, std::memory_order_relaxed);
-}
-
 void reset_ticks() noexcept {
     std::atomic_ref<kaxo_ticks_t>(Kaxo.ticks).store(0, std::memory_order_relaxed);
 }

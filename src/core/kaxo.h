@@ -62,9 +62,9 @@ namespace kaxo {
 inline constexpr std::int32_t escape_scancode = 59;
 inline constexpr float default_fps = 30.0f;
 
-// The millisecond counter is advanced on the timer's thread and read on the script's.
+// The millisecond counter is advanced on the timer's thread (`tick_handler`) and read on the
+// script's.
 kaxo_ticks_t ticks() noexcept;
-void advance_ticks(kaxo_ticks_t step) noexcept;
 void reset_ticks() noexcept;
 
 // Replaces an owned text field of the record with a copy of `text` (none for nullptr).

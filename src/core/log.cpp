@@ -1,6 +1,7 @@
 #include "core/log.h"
 
 #include "core/kaxo.h"
+#include "script/guard.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -18,6 +19,20 @@ void open_or_exit() {
         std::exit(1);
     }
     std::setvbuf(Kaxo.logfile, nullptr, _IONBF, 0);
+}
+
+// The text to the log and, where the program echoes, to standard output, with one more line
+// feed there when `console_line_feed` is set.
+void write_both(std::string_view text, bool console_line_feed) noexcept {
+    if (Kaxo.logfile) {
+        std::fwrite(text.data(), 1, text.size(), Kaxo.logfile);
+        std::fflush(Kaxo.logfile);
+    }
+    if (console_echo) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (console_line_feed) std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
 }
 } // namespace
 
@@ -42,45 +57,21 @@ void close_log() noexcept {
 }
 
 void write_output(std::string_view text) noexcept {
-    if (Kaxo.logfile) {
-        std::fwrite(text.data(), 1, text.size(), Kaxo.logfile);
-        std::fflush(Kaxo.logfile);
-    }
-    if (console_echo) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    }
+    write_both(text, false);
 }
 
 void message(const char* fmt, ...) noexcept {
     va_list args;
     va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    const int size = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    if (size > 0) {
-        try {
-            std::string text(static_cast<std::size_t>(size), '\0');
-            std::vsnprintf(text.data(), text.size() + 1, fmt, args);
-            write_output(text);
-        } catch (...) {
-        }
+    try {
+        write_output(script::vformat(fmt, args));
+    } catch (...) {
     }
     va_end(args);
 }
 
 void message_spaced(const char* text) noexcept {
-    const std::string_view line(text);
-    if (Kaxo.logfile) {
-        std::fwrite(line.data(), 1, line.size(), Kaxo.logfile);
-        std::fflush(Kaxo.logfile);
-    }
-    if (console_echo) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
+    write_both(text, true);
 }
 
 void set_last_error(const char* text) noexcept {

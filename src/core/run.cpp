@@ -3,6 +3,7 @@
 #include "core/kaxo.h"
 #include "core/log.h"
 #include "core/pacing.h"
+#include "core/resident.h"
 #include "core/scripts.h"
 #include "core/startup.h"
 #include "script/guard.h"
@@ -288,11 +289,9 @@ void run_once(const Platform& platform) {
 
 } // namespace
 
-void tick_handler() {
-    advance_ticks(tick_milliseconds);
+KAXO_RESIDENT_CODE void tick_handler() {
+    __atomic_fetch_add(&Kaxo.ticks, kaxo_ticks_t{tick_milliseconds}, __ATOMIC_RELAXED);
 }
-
-void tick_handler_end() {}
 
 void service_network() {
     if (current_platform && current_platform->service) current_platform->service();

@@ -56,9 +56,7 @@ struct Platform {
 // The service routine of the running program, for functions that wait.
 void service_network();
 
-// The media library's 10 ms timer callback, and an empty routine placed directly behind it that
-// marks the end of its code.
+// The media library's 10 ms timer callback; it is resident code (core/resident.h).
 void tick_handler();
-void tick_handler_end();
 
 } // namespace kaxo

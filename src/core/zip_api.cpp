@@ -4,6 +4,7 @@
 #include "core/file.h"
 
 #include "core/arrays.h"
+#include "core/byte_lists.h"
 #include "core/util.h"
 #include "core/zip_names.h"
 #include "script/define.h"
@@ -201,17 +202,10 @@ void extract_file(script::Call& call) {
 }
 
 void write_bytes(script::Call& call) {
-    js_State* J = call.state();
     const std::string entry = call.string(1);
     for_writing(call);
     if (!call.is_array(2)) script::fail("Array expected");
-    const std::uint32_t size = call.length(2);
-    std::vector<std::uint8_t> bytes(size);
-    for (std::uint32_t i = 0; i < size; ++i) {
-        script::get_index(J, 2, static_cast<int>(i));
-        bytes[i] = static_cast<std::uint8_t>(call.int16(-1) & 0xFF);
-        script::pop(J, 1);
-    }
+    const std::vector<std::uint8_t> bytes = byte_list(call, 2, call.length(2));
     add_or_fail(for_writing(call), entry, bytes);
 }
 
@@ -231,14 +225,9 @@ Buffer entry_bytes(script::Call& call, const std::string& entry) {
 }
 
 void read_bytes(script::Call& call) {
-    js_State* J = call.state();
     const std::string entry = call.string(1);
     const Buffer bytes = entry_bytes(call, entry);
-    script::push_new_array(J);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        script::push(J, static_cast<double>(bytes.data()[i]));
-        script::set_index(J, -2, static_cast<int>(i));
-    }
+    push_byte_list(call.state(), bytes.bytes());
     call.result_pushed();
 }
 

@@ -48,13 +48,39 @@ BITMAP* screen_bitmap(BitmapPtr full) {
     return converted.release();
 }
 
-BITMAP* load_picture(PACKFILE* stream,
-                     std::optional<Picture> (*decode)(std::span<const std::uint8_t>)) {
+// Decodes straight into a 32-bit bitmap, whose rows the media library keeps one after another.
+struct BitmapPixels final : PictureTarget {
+    BitmapPtr bmp;
+    std::uint32_t* place(int width, int height) override {
+        bmp = new_bitmap(32, width, height);
+        auto* first = reinterpret_cast<std::uint32_t*>(bmp->line[0]);
+        for (int y = 1; y < height; ++y)
+            if (reinterpret_cast<std::uint32_t*>(bmp->line[y]) != first + std::ptrdiff_t{y} * width)
+                throw std::bad_alloc();
+        return first;
+    }
+};
+
+// The pictures' 0xAARRGGBB in the media library's own places of the four components.
+void to_library_order(BITMAP* bmp) {
+    if (_rgb_r_shift_32 == 16 && _rgb_g_shift_32 == 8 && _rgb_b_shift_32 == 0 &&
+        _rgb_a_shift_32 == 24)
+        return;
+    for (int y = 0; y < bmp->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(bmp->line[y]);
+        for (int x = 0; x < bmp->w; ++x)
+            row[x] = static_cast<std::uint32_t>(
+                makeacol32(row[x] >> 16 & 255, row[x] >> 8 & 255, row[x] & 255, row[x] >> 24));
+    }
+}
+
+BITMAP* load_picture(PACKFILE* stream, const char* type) {
     const StreamBytes bytes = read_stream(stream);
-    const std::optional<Picture> picture = decode(bytes);
-    if (!picture) return nullptr;
-    BitmapPtr full = picture_bitmap(*picture);
-    return picture->alpha ? full.release() : screen_bitmap(std::move(full));
+    BitmapPixels target;
+    const std::optional<PictureShape> shape = decode_picture_into(bytes, type, target);
+    if (!shape) return nullptr;
+    to_library_order(target.bmp.get());
+    return shape->alpha ? target.bmp.release() : screen_bitmap(std::move(target.bmp));
 }
 
 // The JPEG add-on decodes in the current colour depth and leaves the alpha byte of 32-bit
@@ -97,24 +123,19 @@ bool image_file_is_plausible(const char* path) {
         !same_type(extension, "tga"))
         return true;
     const Buffer file = read_file(path);
-    return file && decode_picture({file.data(), file.size()}, extension).has_value();
+    if (!file) return false;
+    // The library's own reader reads the file after this check: runs that reach past their rows
+    // are what it would write past its bitmap.
+    const std::optional<Picture> picture = decode_picture({file.data(), file.size()}, extension);
+    return picture && !picture->cut;
 }
 
 BitmapPtr picture_bitmap(const Picture& picture) {
     BitmapPtr bmp = new_bitmap(32, picture.width, picture.height);
-    const bool native = _rgb_r_shift_32 == 16 && _rgb_g_shift_32 == 8 && _rgb_b_shift_32 == 0 &&
-                        _rgb_a_shift_32 == 24;
     const std::uint32_t* in = picture.pixels.data();
-    for (int y = 0; y < picture.height; ++y, in += picture.width) {
-        auto* row = reinterpret_cast<std::uint32_t*>(bmp->line[y]);
-        if (native) {
-            std::memcpy(row, in, static_cast<std::size_t>(picture.width) * 4);
-            continue;
-        }
-        for (int x = 0; x < picture.width; ++x)
-            row[x] = static_cast<std::uint32_t>(
-                makeacol32(in[x] >> 16 & 255, in[x] >> 8 & 255, in[x] & 255, in[x] >> 24));
-    }
+    for (int y = 0; y < picture.height; ++y, in += picture.width)
+        std::memcpy(bmp->line[y], in, static_cast<std::size_t>(picture.width) * 4);
+    to_library_order(bmp.get());
     return bmp;
 }
 
@@ -156,11 +177,9 @@ extern "C" BITMAP* image_load_pf(PACKFILE* stream, RGB* palette, const char* typ
     const std::string_view name = type;
     try {
         (void)palette;
-        if (same_type(name, "bmp")) return load_picture(stream, decode_bmp);
-        if (same_type(name, "pcx")) return load_picture(stream, decode_pcx);
-        if (same_type(name, "tga")) return load_picture(stream, decode_tga);
+        for (const char* decoded : {"bmp", "pcx", "tga", "png"})
+            if (same_type(name, decoded)) return load_picture(stream, decoded);
         if (same_type(name, "jpg")) return load_jpeg(stream);
-        if (same_type(name, "png")) return load_picture(stream, decode_png);
         if (const ImageCodec* codec = find_image_codec(name)) return codec->load(stream);
     } catch (const std::bad_alloc&) {
     }

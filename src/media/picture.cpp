@@ -75,18 +75,30 @@ std::uint32_t widen(std::uint32_t v, int bits) {
     return out & 255;
 }
 
-Picture new_picture(std::int64_t width, std::int64_t height, bool alpha) {
+// The pixels that a decoder fills, in the place that its target gave.
+struct Canvas {
+    int width = 0, height = 0;
+    bool alpha = false;
+    bool cut = false;
+    std::uint32_t* pixels = nullptr;
+
+    std::size_t size() const { return static_cast<std::size_t>(width) * height; }
+    std::uint32_t* begin() const { return pixels; }
+    std::uint32_t* end() const { return pixels + size(); }
+};
+
+Canvas new_canvas(PictureTarget& target, std::int64_t width, std::int64_t height, bool alpha) {
     require(plausible_picture_size(width, height));
-    Picture picture;
-    picture.width = static_cast<int>(width);
-    picture.height = static_cast<int>(height);
-    picture.alpha = alpha;
-    picture.pixels.assign(static_cast<std::size_t>(width * height), opaque);
-    return picture;
+    Canvas canvas;
+    canvas.width = static_cast<int>(width);
+    canvas.height = static_cast<int>(height);
+    canvas.alpha = alpha;
+    canvas.pixels = target.place(canvas.width, canvas.height);
+    return canvas;
 }
 
-std::uint32_t* row_of(Picture& picture, std::int64_t y) {
-    return picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+std::uint32_t* row_of(const Canvas& picture, std::int64_t y) {
+    return picture.pixels + static_cast<std::size_t>(y) * picture.width;
 }
 
 // ---- BMP --------------------------------------------------------------------------------------
@@ -169,15 +181,12 @@ using Palette = std::array<std::uint32_t, 256>;
 // are dropped, as other readers drop them (a writer may pad each row to an even count); a move
 // that leaves the picture, pixels after its last row and data that stops before its end marker
 // or its last row are refused.
-std::vector<std::uint8_t> bmp_runs(Reader& r, std::int64_t width, std::int64_t height, bool rle4) {
-    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width * height), 0);
+// `row_of_line(y)` is the picture's row for the file's row y; every pixel starts as colour 0.
+template <class RowOf>
+void bmp_runs(Reader& r, Canvas& picture, const Palette& palette, bool rle4, RowOf row_of_line) {
+    const std::int64_t width = picture.width, height = picture.height;
+    std::fill(picture.begin(), picture.end(), palette[0]);
     std::int64_t x = 0, y = 0;
-    const auto put = [&](int count, auto&& index_of) {
-        require(y < height);
-        std::uint8_t* row = indices.data() + y * width;
-        for (int i = 0; i < count; ++i, ++x)
-            if (x < width) row[x] = index_of(i);
-    };
     for (;;) {
         if (r.left() == 0) {
             require(y >= height);
@@ -185,9 +194,18 @@ std::vector<std::uint8_t> bmp_runs(Reader& r, std::int64_t width, std::int64_t h
         }
         const std::uint8_t count = r.u8(), value = r.u8();
         if (count > 0) {
-            put(count, [&](int i) -> std::uint8_t {
-                return rle4 ? (i & 1 ? value & 15 : value >> 4) : value;
-            });
+            require(y < height);
+            std::uint32_t* row = row_of_line(y);
+            const std::int64_t end = std::min<std::int64_t>(x + count, width);
+            if (!rle4) {
+                if (x < end) std::fill(row + x, row + end, palette[value]);
+            } else {
+                const std::uint32_t pair[2] = {palette[value >> 4], palette[value & 15]};
+                for (std::int64_t i = x; i < end; ++i)
+                    row[i] = pair[(i - x) & 1];
+            }
+            picture.cut |= x + count > width;
+            x += count;
         } else if (value == 0) {
             require(y < height);
             x = 0;
@@ -199,20 +217,23 @@ std::vector<std::uint8_t> bmp_runs(Reader& r, std::int64_t width, std::int64_t h
             y += r.u8();
             require(x < width && y < height);
         } else {
+            require(y < height);
             const std::size_t bytes = rle4 ? (value + 1u) / 2 : value;
-            const std::span<const std::uint8_t> data = r.take(bytes);
-            put(value, [&](int i) -> std::uint8_t {
-                if (!rle4) return data[static_cast<std::size_t>(i)];
-                const std::uint8_t b = data[static_cast<std::size_t>(i / 2)];
-                return i & 1 ? b & 15 : b >> 4;
-            });
+            const std::uint8_t* data = r.take(bytes).data();
+            std::uint32_t* row = row_of_line(y);
+            const std::int64_t end = std::min<std::int64_t>(x + value, width);
+            for (std::int64_t i = x; i < end; ++i) {
+                const std::int64_t k = i - x;
+                row[i] = palette[rle4 ? (k & 1 ? data[k / 2] & 15 : data[k / 2] >> 4) : data[k]];
+            }
+            picture.cut |= x + value > width;
+            x += value;
             if (bytes & 1) r.skip(1);
         }
     }
-    return indices;
 }
 
-Picture decode_bmp_data(std::span<const std::uint8_t> file) {
+Canvas decode_bmp_data(std::span<const std::uint8_t> file, PictureTarget& target) {
     Reader r(file);
     require(r.u8() == 'B' && r.u8() == 'M');
     r.skip(8);
@@ -250,20 +271,13 @@ Picture decode_bmp_data(std::span<const std::uint8_t> file) {
     // their fourth byte as alpha, which counts when it is not zero throughout.
     const bool fourth_byte = bits == 32 && !fields;
     const bool alpha_mask = fields && h.masks[3] != 0;
-    Picture picture = new_picture(width, height, alpha_mask || fourth_byte);
+    Canvas picture = new_canvas(target, width, height, alpha_mask || fourth_byte);
     const auto picture_row = [&](std::int64_t file_row) {
         return row_of(picture, top_down ? file_row : height - 1 - file_row);
     };
 
     if (rle) {
-        const std::vector<std::uint8_t> indices =
-            bmp_runs(r, width, height, h.compression == bmp_rle4);
-        for (std::int64_t y = 0; y < height; ++y) {
-            std::uint32_t* out = picture_row(y);
-            const std::uint8_t* in = indices.data() + y * width;
-            for (std::int64_t x = 0; x < width; ++x)
-                out[x] = palette[in[x]];
-        }
+        bmp_runs(r, picture, palette, h.compression == bmp_rle4, picture_row);
         return picture;
     }
 
@@ -308,7 +322,7 @@ Picture decode_bmp_data(std::span<const std::uint8_t> file) {
         }
     }
     if (fourth_byte && !any_alpha) {
-        for (std::uint32_t& p : picture.pixels)
+        for (std::uint32_t& p : picture)
             p |= opaque;
         picture.alpha = false;
     }
@@ -321,7 +335,7 @@ constexpr std::size_t pcx_header = 128;
 constexpr std::size_t pcx_palette = 769;
 constexpr std::uint8_t pcx_palette_mark = 0x0C;
 
-Picture decode_pcx_data(std::span<const std::uint8_t> file) {
+Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target) {
     require(file.size() >= pcx_header);
     const std::span<const std::uint8_t> h = file.first(pcx_header);
     require(h[0] == 0x0A && h[2] <= 1);
@@ -356,7 +370,7 @@ Picture decode_pcx_data(std::span<const std::uint8_t> file) {
             palette[i] = rgb(h[16 + 3 * i], h[17 + 3 * i], h[18 + 3 * i]);
     }
 
-    Picture picture = new_picture(width, height, false);
+    Canvas picture = new_canvas(target, width, height, false);
     Reader r(data);
     std::vector<std::uint8_t> scan(static_cast<std::size_t>(line * planes));
     for (std::int64_t y = 0; y < height; ++y) {
@@ -369,6 +383,7 @@ Picture decode_pcx_data(std::span<const std::uint8_t> file) {
                 count = value & 0x3F;
                 value = r.u8();
             }
+            picture.cut |= count > scan.size() - i;
             count = std::min(count, scan.size() - i);
             std::fill_n(scan.begin() + static_cast<long>(i), count, value);
             i += count;
@@ -420,7 +435,7 @@ std::uint32_t tga_colour(const std::uint8_t* p, int bits, bool alpha) {
     }
 }
 
-Picture decode_tga_data(std::span<const std::uint8_t> file) {
+Canvas decode_tga_data(std::span<const std::uint8_t> file, PictureTarget& target) {
     Reader r(file);
     const std::span<const std::uint8_t> h = r.take(tga_header);
     const int map_type = h[1], type = h[2] & ~tga_runs, bits = h[16], descriptor = h[17];
@@ -451,7 +466,7 @@ Picture decode_tga_data(std::span<const std::uint8_t> file) {
         alpha = bits == 16;
     }
     const std::int64_t width = le_at(h, 12, 2), height = le_at(h, 14, 2);
-    Picture picture = new_picture(width, height, alpha);
+    Canvas picture = new_canvas(target, width, height, alpha);
     const int size = (bits + 7) / 8;
 
     const auto colour = [&](const std::uint8_t* p) -> std::uint32_t {
@@ -463,7 +478,7 @@ Picture decode_tga_data(std::span<const std::uint8_t> file) {
             return (bits == 16 ? std::uint32_t{p[1]} << 24 : opaque) | p[0] * 0x010101u;
         return tga_colour(p, bits, alpha);
     };
-    const std::size_t total = picture.pixels.size();
+    const std::size_t total = picture.size();
     const bool top = descriptor & tga_top, right = descriptor & tga_right;
     const auto place = [&](std::size_t i, std::uint32_t c) {
         std::int64_t y = static_cast<std::int64_t>(i) / width,
@@ -501,14 +516,24 @@ Picture decode_tga_data(std::span<const std::uint8_t> file) {
     return picture;
 }
 
-template <Picture (*decode)(std::span<const std::uint8_t>)>
-std::optional<Picture> refusing(std::span<const std::uint8_t> file) {
+template <Canvas (*decode)(std::span<const std::uint8_t>, PictureTarget&)>
+std::optional<PictureShape> refusing(std::span<const std::uint8_t> file, PictureTarget& target) {
     try {
-        return decode(file);
+        const Canvas canvas = decode(file, target);
+        return PictureShape{canvas.width, canvas.height, canvas.alpha, canvas.cut};
     } catch (const Refused&) {
         return std::nullopt;
     }
 }
+
+struct OwnPixels final : PictureTarget {
+    Picture& picture;
+    explicit OwnPixels(Picture& p) : picture(p) {}
+    std::uint32_t* place(int width, int height) override {
+        picture.pixels.resize(static_cast<std::size_t>(width) * height);
+        return picture.pixels.data();
+    }
+};
 
 } // namespace
 
@@ -517,27 +542,28 @@ bool plausible_picture_size(std::int64_t width, std::int64_t height) {
            width * height <= max_picture_pixels;
 }
 
-std::optional<Picture> decode_bmp(std::span<const std::uint8_t> file) {
-    return refusing<decode_bmp_data>(file);
-}
-
-std::optional<Picture> decode_pcx(std::span<const std::uint8_t> file) {
-    return refusing<decode_pcx_data>(file);
-}
-
-std::optional<Picture> decode_tga(std::span<const std::uint8_t> file) {
-    return refusing<decode_tga_data>(file);
-}
-
-std::optional<Picture> decode_picture(std::span<const std::uint8_t> file, std::string_view type) {
+std::optional<PictureShape> decode_picture_into(std::span<const std::uint8_t> file,
+                                                std::string_view type, PictureTarget& target) {
     const auto is = [&](const char* name) {
         return type.size() == std::strlen(name) && strncasecmp(type.data(), name, type.size()) == 0;
     };
-    if (is("bmp")) return decode_bmp(file);
-    if (is("pcx")) return decode_pcx(file);
-    if (is("tga")) return decode_tga(file);
-    if (is("png")) return decode_png(file);
+    if (is("bmp")) return refusing<decode_bmp_data>(file, target);
+    if (is("pcx")) return refusing<decode_pcx_data>(file, target);
+    if (is("tga")) return refusing<decode_tga_data>(file, target);
+    if (is("png")) return decode_png(file, target);
     return std::nullopt;
+}
+
+std::optional<Picture> decode_picture(std::span<const std::uint8_t> file, std::string_view type) {
+    Picture picture;
+    OwnPixels target(picture);
+    const std::optional<PictureShape> shape = decode_picture_into(file, type, target);
+    if (!shape) return std::nullopt;
+    picture.width = shape->width;
+    picture.height = shape->height;
+    picture.alpha = shape->alpha;
+    picture.cut = shape->cut;
+    return picture;
 }
 
 } // namespace kaxo::media

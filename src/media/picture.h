@@ -17,6 +17,8 @@ struct Picture {
     int height = 0;
     // True when the file holds an alpha channel of its own; pixels of other files are opaque.
     bool alpha = false;
+    // Runs reached past the end of their rows, and what lay beyond was dropped.
+    bool cut = false;
     // 0xAARRGGBB, row after row from the top.
     std::vector<std::uint32_t> pixels;
 };
@@ -28,12 +30,35 @@ inline constexpr std::int64_t max_picture_pixels = std::int64_t{1} << 27;
 
 bool plausible_picture_size(std::int64_t width, std::int64_t height);
 
-std::optional<Picture> decode_bmp(std::span<const std::uint8_t> file);
-std::optional<Picture> decode_pcx(std::span<const std::uint8_t> file);
-std::optional<Picture> decode_tga(std::span<const std::uint8_t> file);
-std::optional<Picture> decode_png(std::span<const std::uint8_t> file);
+// Where a decoder puts its pixels, so that they can go straight into their final place.
+class PictureTarget {
+  public:
+    // Room for width x height pixels 0xAARRGGBB, row after row from the top, which the decoder
+    // fills whole; throws std::bad_alloc.
+    virtual std::uint32_t* place(int width, int height) = 0;
 
-// One of the above by a type name ("bmp", "pcx", "tga", "png", any case); nothing for another.
+  protected:
+    ~PictureTarget() = default;
+};
+
+struct PictureShape {
+    int width = 0;
+    int height = 0;
+    bool alpha = false;
+    // Runs reached past the end of their rows, and what lay beyond was dropped.
+    bool cut = false;
+};
+
+// A file of the type ("bmp", "pcx", "tga", "png", any case) into the target; nothing for a
+// damaged file or another type. Once the target gave room, what is in it is undefined unless
+// a shape comes back.
+std::optional<PictureShape> decode_picture_into(std::span<const std::uint8_t> file,
+                                                std::string_view type, PictureTarget& target);
+
+// The same into a picture of its own.
 std::optional<Picture> decode_picture(std::span<const std::uint8_t> file, std::string_view type);
+
+// The PNG decoder, which the decoders above call.
+std::optional<PictureShape> decode_png(std::span<const std::uint8_t> file, PictureTarget& target);
 
 } // namespace kaxo::media

@@ -34,7 +34,8 @@ void ignore(png_structp, png_const_charp) {}
 
 // libpng leaves by a long jump at any error: nothing in this frame needs a destructor, and the
 // vectors it fills belong to the caller.
-bool read_png(png_structp png, png_infop info, Picture& out, std::vector<png_bytep>& rows) {
+bool read_png(png_structp png, png_infop info, PictureTarget& target, PictureShape& out,
+              std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, max_picture_side, max_picture_side);
     png_set_chunk_malloc_max(png, max_chunk_bytes);
@@ -55,10 +56,10 @@ bool read_png(png_structp png, png_infop info, Picture& out, std::vector<png_byt
     if (png_get_rowbytes(png, info) != std::size_t{width} * 4) return false;
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
-    out.pixels.resize(std::size_t{width} * height);
+    std::uint32_t* pixels = target.place(out.width, out.height);
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = reinterpret_cast<png_bytep>(out.pixels.data() + std::size_t{y} * width);
+        rows[y] = reinterpret_cast<png_bytep>(pixels + std::size_t{y} * width);
     png_read_image(png, rows.data());
     // A file cut short after its pixels has lost its end chunk.
     png_read_end(png, nullptr);
@@ -67,7 +68,7 @@ bool read_png(png_structp png, png_infop info, Picture& out, std::vector<png_byt
 
 } // namespace
 
-std::optional<Picture> decode_png(std::span<const std::uint8_t> file) {
+std::optional<PictureShape> decode_png(std::span<const std::uint8_t> file, PictureTarget& target) {
     constexpr std::size_t signature = 8;
     if (file.size() < signature || png_sig_cmp(file.data(), 0, signature) != 0) return std::nullopt;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, leave, ignore);
@@ -79,11 +80,11 @@ std::optional<Picture> decode_png(std::span<const std::uint8_t> file) {
     }
     Source source{file};
     png_set_read_fn(png, &source, read_bytes);
-    Picture picture;
+    PictureShape picture;
     std::vector<png_bytep> rows;
     bool read = false;
     try {
-        read = read_png(png, info, picture, rows);
+        read = read_png(png, info, target, picture, rows);
     } catch (...) {
         png_destroy_read_struct(&png, &info, nullptr);
         throw;

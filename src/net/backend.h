@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 extern "C" {
 
@@ -90,4 +91,12 @@ void net_flush_next(net_socket* socket);
 int net_wait_established(net_socket* socket);
 // After `net_close`: waits until the socket is done, `net_input_ready` or `net_timed_out`.
 int net_wait_closed(net_socket* socket);
+}
+
+// For the implementations: `name` into `buffer`, cut to `size` - 1 characters and terminated,
+// as the name functions above hand it back.
+inline void net_copy_name(const char* name, char* buffer, std::size_t size) {
+    if (size == 0) return;
+    std::strncpy(buffer, name, size - 1);
+    buffer[size - 1] = '\0';
 }

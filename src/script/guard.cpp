@@ -5,7 +5,6 @@
 
 namespace script {
 
-namespace {
 std::string vformat(const char* fmt, va_list args) {
     va_list copy;
     va_copy(copy, args);
@@ -16,7 +15,6 @@ std::string vformat(const char* fmt, va_list args) {
     std::vsnprintf(text.data(), text.size() + 1, fmt, args);
     return text;
 }
-} // namespace
 
 std::string format(const char* fmt, ...) {
     va_list args;

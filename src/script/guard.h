@@ -9,6 +9,7 @@
 #include <mujs.h>
 
 #include <csetjmp>
+#include <cstdarg>
 #include <exception>
 #include <string>
 #include <utility>
@@ -33,6 +34,7 @@ class Error : public std::exception {
 
 // printf-style formatting into a std::string of any length.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string vformat(const char* fmt, va_list args) __attribute__((format(printf, 1, 0)));
 
 // Throws `Error` with a printf-style message.
 [[noreturn]] void fail(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -36,6 +36,27 @@ function Setup() {
     CheckEqual(commented(2, 3), 5, "comments in the parameter text");
     CheckThrows(function () { NamedFunction("a,\n b", "\n)", "lines"); }, "lines:2:",
                 "the body's line numbers");
+    // Neither text can end the other or the function: what would run or come back from
+    // outside the wrapper is refused with the interpreter's syntax error, before anything runs.
+    var ran = 0;
+    global.Escaped = function () { ++ran; };
+    [["", "return 1}, Escaped(), function(){", "the body runs code"],
+     ["", "return 1}, function(){", "the body returns another function"],
+     ["a){}, Escaped(), (function(b", "", "the parameters run code"],
+     ["a /* ) */){}, Escaped(), function(b", "return b", "the parameters close the list"],
+     ["a = Escaped()", "return a", "a default value"]].forEach(function (c) {
+        try {
+            NamedFunction(c[0], c[1], "escape");
+        } catch (e) {
+            Check(e instanceof SyntaxError, c[2] + ": " + e);
+            CheckEqual(String(e.message).indexOf("escape:1:"), 0, c[2] + ": " + e.message);
+            return;
+        }
+        Fail(c[2] + ": accepted");
+    });
+    CheckEqual(ran, 0, "code outside the function ran");
+    var braces = NamedFunction("", "return '}' + /[}]/.source + \"{\"; // }", "braces");
+    CheckEqual(braces(), "}[}]{", "braces in strings, patterns and comments");
 
     CheckEqual(GetEnv("KAXO_TEST_VALUE"), null);
     Check(GetEnv("PATH") !== null, "PATH is set");

@@ -48,6 +48,10 @@ function Setup() {
     closed.Close();
     CheckThrows(function () { closed.Play(0, 0); }, "MPEG1 is closed");
     CheckThrows(function () { closed.Seek(0); }, "MPEG1 is closed");
+    var converted = false;
+    CheckThrows(function () { closed.Seek({ valueOf: function () { converted = true; return 0; } }); },
+                "MPEG1 is closed");
+    CheckEqual(converted, false, "Seek checks for a closed object before it converts its argument");
     CheckThrows(function () { closed.HasEnded(); }, "MPEG1 is closed");
     CheckThrows(function () { closed.Rewind(); }, "MPEG1 is closed");
     CheckThrows(function () { closed.CurrentTime(); }, "MPEG1 is closed");

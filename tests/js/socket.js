@@ -5,10 +5,6 @@ Include("check.js");
 
 var LO = SOCKET.LOOPBACK;
 
-function OpenFds() {
-    return List("/proc/self/fd").length;
-}
-
 // A pair of connected TCP sockets: [server side, client side].
 function Pair() {
     var server = Socket.Listen(0, LO);
@@ -220,7 +216,7 @@ function PeerGoesAway() {
 }
 
 function Setup() {
-    var before = OpenFds();
+    var before = OpenDescriptors();
     HostFunctions();
     BadInput();
     TcpBothWays();
@@ -228,12 +224,12 @@ function Setup() {
     DataReadyStopsAt65535();
     PeerGoesAway();
     Gc();
-    CheckEqual(OpenFds(), before, "no descriptor is left open");
+    CheckEqual(OpenDescriptors(), before, "no descriptor is left open");
 
     // Sockets left to the collector are closed by it.
     for (var i = 0; i < 5; i++) Pair();
     Gc();
     new WattSocket(SOCKET.UDP, LO, 9);
-    CheckEqual(OpenFds(), before + 1, "the collector closed the forgotten sockets");
+    CheckEqual(OpenDescriptors(), before + 1, "the collector closed the forgotten sockets");
     Pass();
 }

@@ -69,18 +69,96 @@ function Values(db) {
     CheckEqual(row.n, 1);
 }
 
-// Closing the database from inside a running Exec: the statement finishes, the connection goes
-// with it (the leak check at the end of the run sees it), and later calls know it is closed.
+function Rows(file) {
+    var db = new SQLite(file);
+    var n = db.Exec("SELECT count(*) AS n FROM t", [])[0].n;
+    db.Close();
+    return n;
+}
+
+// A property `name` of every object whose setter runs `body` while `run` runs.
+function WithSetter(proto, name, body, run) {
+    Object.defineProperty(proto, name, { configurable: true, set: body });
+    try {
+        run();
+    } finally {
+        delete proto[name];
+    }
+}
+
+// Closing the database from inside a running Exec, from each kind of script code that Exec runs:
+// the Exec stops with "Database was closed", runs nothing after the close, and the connection
+// and its descriptor go once it returns.
 function CloseWhileRunning() {
-    var db = new SQLite(":memory:");
-    var params = [1, 0];
-    Object.defineProperty(params, 1, { enumerable: true, get: function () {
+    var file = "closed.db";
+    if (FileExists(file)) RmFile(file);
+    var setup = new SQLite(file);
+    setup.Exec("CREATE TABLE t(x); INSERT INTO t VALUES(1); INSERT INTO t VALUES(2)");
+    setup.Close();
+    var cases = [
+        ["a parameter getter", function (db) {
+            var params = [1];
+            Object.defineProperty(params, 0, { get: function () { db.Close(); return 5; } });
+            db.Exec("INSERT INTO t VALUES(?)", params);
+        }],
+        ["a parameter that is a hole", function (db) {
+            var params = [3];
+            params.length = 2;
+            Object.defineProperty(Array.prototype, "1", { configurable: true,
+                get: function () { db.Close(); return 5; } });
+            try {
+                db.Exec("INSERT INTO t VALUES(?1 + ?2)", params);
+            } finally {
+                delete Array.prototype[1];
+            }
+        }],
+        ["a column setter, prepared", function (db) {
+            WithSetter(Object.prototype, "x", function () { db.Close(); }, function () {
+                db.Exec("SELECT x FROM t", []);
+            });
+        }],
+        ["a column setter, plain", function (db) {
+            WithSetter(Object.prototype, "x", function () { db.Close(); }, function () {
+                db.Exec("SELECT x FROM t; INSERT INTO t VALUES(9)");
+            });
+        }],
+    ];
+    var before = OpenDescriptors();
+    cases.forEach(function (c) {
+        for (var i = 0; i < 20; i++) {
+            var db = new SQLite(file);
+            CheckThrows(function () { c[1](db); }, "Database was closed", c[0]);
+            CheckThrows(function () { db.Exec("SELECT 1"); }, "Database was closed", c[0]);
+            db.Close();
+        }
+        CheckEqual(OpenDescriptors(), before, "descriptors after closing from " + c[0]);
+        CheckEqual(Rows(file), 2, "nothing ran after closing from " + c[0]);
+    });
+    // A connection made afterwards runs text of two statements.
+    var db = new SQLite(file);
+    CheckEqual(db.Exec("SELECT 1 AS a; SELECT 2 AS a").length, 2);
+    db.Close();
+    RmFile(file);
+}
+
+// A name is a file name, also one that would read as a URI with a query.
+function NamesAreFiles() {
+    var names = ["file:uri.db?mode=ro", "file:dot.db?vfs=unix-dotfile", "file:mem?mode=memory"];
+    names.forEach(function (name) {
+        if (FileExists(name)) RmFile(name);
+        var db = new SQLite(name);
+        db.Exec("CREATE TABLE n(x)");
+        db.Exec("INSERT INTO n VALUES(?)", [name]);
         db.Close();
-        return 2;
-    } });
-    var row = db.Exec("SELECT ?1 AS a, ?2 AS b", params)[0];
-    CheckEqual([row.a, row.b], [1, 2], "the statement still ran");
-    CheckThrows(function () { db.Exec("SELECT 1"); }, "Database was closed");
+        Check(FileExists(name), "the file " + name);
+        db = new SQLite(name);
+        CheckEqual(db.Exec("SELECT x FROM n", [])[0].x, name);
+        db.Close();
+        RmFile(name);
+    });
+    ["uri.db", "dot.db", "dot.db.lock", "mem"].forEach(function (name) {
+        Check(!FileExists(name), "no file " + name);
+    });
 }
 
 function Failures(db) {
@@ -107,6 +185,7 @@ function Setup() {
     Values(db);
     Failures(db);
     CloseWhileRunning();
+    NamesAreFiles();
     db.Close();
     db.Close();
     CheckThrows(function () { db.Exec("SELECT 1"); }, "Database was closed");

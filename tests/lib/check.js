@@ -34,6 +34,23 @@ function CheckThrows(body, text, message) {
     Fail((message ? message + ": " : "") + "did not throw " + Show(text));
 }
 
+// The descriptors that the program has open (Linux).
+function OpenDescriptors() {
+    return List("/proc/self/fd").length;
+}
+
+// The program's resident memory in KiB (Linux).
+function ResidentKiB() {
+    var status = new File("/proc/self/status", FILE.READ);
+    var kib = -1;
+    for (var line = status.ReadLine(); line !== null; line = status.ReadLine()) {
+        var m = /^VmRSS:\s+(\d+) kB/.exec(line);
+        if (m) kib = +m[1];
+    }
+    status.Close();
+    return kib;
+}
+
 // Ends the run once the current frame is done and marks the test as complete.
 function Pass() {
     Println("TEST END");

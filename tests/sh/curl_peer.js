@@ -55,6 +55,39 @@ function Headers() {
     CheckEqual(Json(c.DoRequest(base + "/echo")).headers["user-agent"], "null");
 }
 
+// A line break or a zero inside a text for the request's head is refused, and the text set
+// before stays: no header of the script's choosing reaches the server.
+function BadHeaderTexts() {
+    var c = new Curl();
+    c.AddHeader("X-Good: 1");
+    c.SetUserAgent("agent");
+    c.SetReferer("http://referrer.invalid/");
+    c.SetCookies("a=1");
+    var setters = [
+        ["AddHeader", function (t) { c.AddHeader("X-A: 1" + t + "X-Injected: yes"); }],
+        ["SetUserAgent", function (t) { c.SetUserAgent("agent" + t + "X-Injected: yes"); }],
+        ["SetReferer", function (t) { c.SetReferer("http://r.invalid/" + t + "X-Injected: yes"); }],
+        ["SetCookies", function (t) { c.SetCookies("a=1" + t + "X-Injected: yes"); }],
+        ["AddPostData type", function (t) {
+            c.AddPostData("f", "v", "text/plain" + t + "X-Injected: yes");
+        }],
+    ];
+    ["\r\n", "\n", "\r", "\u0000"].forEach(function (bad) {
+        setters.forEach(function (s) {
+            CheckThrows(function () { s[1](bad); }, "Header text must not hold a line break or a zero",
+                        s[0] + " with " + JSON.stringify(bad));
+        });
+    });
+    var h = Json(c.DoRequest(base + "/echo")).headers;
+    CheckEqual(h["x-injected"], undefined, "an injected header");
+    CheckEqual([h["x-good"], h["x-a"], h["user-agent"], h.referer, h.cookie],
+               ["1", undefined, "agent", "http://referrer.invalid/", "a=1"], "the texts set before");
+    c.SetPost();
+    var j = Json(c.DoRequest(base + "/echo"));
+    CheckEqual(j.method, "POST");
+    CheckEqual(j.length, 0, "no part was added");
+}
+
 function Methods() {
     var c = new Curl();
     c.SetPost();
@@ -192,6 +225,7 @@ function Setup() {
     closed = ARGS[4];
     Defaults();
     Headers();
+    BadHeaderTexts();
     Methods();
     AuthAndRedirects();
     Proxy();

@@ -37,8 +37,9 @@ if [ $status -ne 0 ] || ! grep -q -x "TEST END" out || [ "$(tail -n 1 out)" != "
 fi
 grep -q 'Sound output: PCM\[ALSA' out || { echo "FAIL: the sound did not go to ALSA"; cat out; exit 1; }
 
-# Pictures: ours, cut from the saved screen, against ffmpeg's by PSNR.
-least_psnr=30
+# Pictures: ours, cut from the saved screen, against ffmpeg's by PSNR, held to what the decoder
+# and the colour conversion reach together (46.2 dB for both pictures).
+least_psnr=45.5
 for pair in seek.bmp:13 last.bmp:49; do
     ours=${pair%%:*} index=${pair##*:}
     convert "$ours" -crop 96x64+0+0 +repage "ours_$index.png"

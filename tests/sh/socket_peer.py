@@ -2,24 +2,15 @@
 server, all on loopback. Prints the ports on one line, then exits 0 when every exchange went as
 expected."""
 import socket
-import sys
-import threading
 import time
 
-LO = "127.0.0.1"
-LIMIT = 30  # seconds for the whole exchange
-failures = []
+from peers import LIMIT, LO, check, failures, serve
 
 
 def free_port():
     with socket.socket() as s:
         s.bind((LO, 0))
         return s.getsockname()[1]
-
-
-def check(got, want, what):
-    if got != want:
-        failures.append(f"{what}: got {got!r}, want {want!r}")
 
 
 def tcp_echo(server):
@@ -62,20 +53,8 @@ def main():
     udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     udp.bind((LO, 0))
     kaxo_port, kaxo_udp = free_port(), free_port()
-    threads = [threading.Thread(target=tcp_echo, args=(server,)),
-               threading.Thread(target=udp_echo, args=(udp,)),
-               threading.Thread(target=client_of_kaxo, args=(kaxo_port,))]
-    for t in threads:
-        t.daemon = True
-        t.start()
-    print(server.getsockname()[1], udp.getsockname()[1], kaxo_port, kaxo_udp, flush=True)
-    for t in threads:
-        t.join(LIMIT)
-        if t.is_alive():
-            failures.append(f"{t.name} did not finish")
-    for f in failures:
-        print(f, file=sys.stderr)
-    sys.exit(1 if failures else 0)
+    serve([(tcp_echo, server), (udp_echo, udp), (client_of_kaxo, kaxo_port)],
+          [server.getsockname()[1], udp.getsockname()[1], kaxo_port, kaxo_udp])
 
 
 main()

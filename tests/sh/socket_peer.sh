@@ -1,28 +1,4 @@
 #!/usr/bin/env bash
 # Kaxo's sockets against another program on loopback: TCP as client and as server, and UDP.
-set -euo pipefail
-kaxo=$1 dist=$2
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-peer=
-trap '[ -n "$peer" ] && kill "$peer" 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" "$here/../lib/check.js" .
-
-python3 "$here/socket_peer.py" >ports 2>peer.err &
-peer=$!
-for _ in $(seq 100); do [ -s ports ] && break; sleep 0.1; done
-read -r tcp udp listen udp_local <ports
-
-status=0
-timeout -k 5 60 "$kaxo" -r "$here/socket_peer.js" "$tcp" "$udp" "$listen" "$udp_local" >out 2>err ||
-    status=$?
-peer_status=0
-wait "$peer" || peer_status=$?
-peer=
-if [ $status -ne 0 ] || ! grep -q -x "TEST END" out || [ "$(tail -n 1 out)" != "Kaxo OK" ] ||
-    [ $peer_status -ne 0 ]; then
-    echo "FAIL: kaxo status $status, peer status $peer_status"
-    cat out err peer.err
-    exit 1
-fi
+. "$(dirname "$0")/../lib/peer.sh"
+run_with_peer "$here/socket_peer.py" "$here/socket_peer.js"

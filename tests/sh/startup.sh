@@ -45,7 +45,9 @@ function Loop() {}
 JS
 label="argument wins over ini"; run other.js; expect_out "OTHER"
 rm kaxo.ini
-label="binary ini"; head -c 4096 /dev/urandom >kaxo.ini; run -r args.js; expect_status 0; expect_last "Kaxo OK"
+# 4,096 random bytes from a fixed seed, so that every run reads the same file.
+python3 -c 'import random, sys; r = random.Random(4096); sys.stdout.buffer.write(r.randbytes(4096))' >kaxo.ini
+label="binary ini"; run -r args.js; expect_status 0; expect_last "Kaxo OK"
 rm kaxo.ini
 label="folder as ini"; mkdir kaxo.ini; run -r args.js; expect_status 0; expect_last "Kaxo OK"
 rmdir kaxo.ini

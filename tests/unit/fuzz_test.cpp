@@ -58,20 +58,9 @@ std::filesystem::path temporary(const char* name) {
            (std::string("kaxo-") + std::to_string(getpid()) + "-" + name);
 }
 
-// A small picture saved by the media library's own saver, as the seed of its loader.
-Bytes saved_by_library(const char* extension, int depth) {
-    BITMAP* bmp = create_bitmap_ex(depth, 13, 7);
-    for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 13; ++x)
-            putpixel(bmp, x, y, makecol_depth(depth, x * 19, y * 31, (x ^ y) * 7));
-    const std::string path = seed_path() + "_" + std::to_string(depth) + "." + extension;
-    PALETTE palette;
-    generate_332_palette(palette);
-    save_bitmap(path.c_str(), bmp, palette);
-    destroy_bitmap(bmp);
-    Bytes bytes = file_bytes(path.c_str());
-    std::remove(path.c_str());
-    return bytes;
+// A picture fixture, written by another program.
+Bytes picture(const char* name) {
+    return file_bytes((std::string(KAXO_TEST_FIXTURES) + "/pictures/" + name).c_str());
 }
 
 void load_image(const Bytes& bytes, const char* type) {
@@ -264,18 +253,28 @@ const Parser parsers[] = {
      },
      [](const Bytes& b) { (void)kaxo::media::midi_track_is_well_formed(b); }},
     {"jpeg", [] { return saved_jpeg(); }, [](const Bytes& b) { load_image(b, "jpg"); }},
-    {"bmp 24", [] { return saved_by_library("bmp", 24); },
-     [](const Bytes& b) { load_image(b, "bmp"); }},
-    {"bmp 8", [] { return saved_by_library("bmp", 8); },
-     [](const Bytes& b) { load_image(b, "bmp"); }},
-    {"pcx", [] { return saved_by_library("pcx", 24); },
-     [](const Bytes& b) { load_image(b, "pcx"); }},
-    {"pcx 8", [] { return saved_by_library("pcx", 8); },
-     [](const Bytes& b) { load_image(b, "pcx"); }},
-    {"tga", [] { return saved_by_library("tga", 32); },
+    // Pictures that other programs wrote, of the kinds that the library's savers never write:
+    // run-length, palette, grey, 16-bit, bit fields, the oldest header, interlaced.
+    {"bmp rle8", [] { return picture("rle8.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"bmp rle4", [] { return picture("rle4.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"bmp alpha", [] { return picture("argb.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"bmp 16", [] { return picture("565.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"bmp os2", [] { return picture("os2.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"pcx", [] { return picture("rgb.pcx"); }, [](const Bytes& b) { load_image(b, "pcx"); }},
+    {"pcx 8", [] { return picture("pal8.pcx"); }, [](const Bytes& b) { load_image(b, "pcx"); }},
+    {"pcx planes", [] { return picture("ega.pcx"); }, [](const Bytes& b) { load_image(b, "pcx"); }},
+    {"tga rle", [] { return picture("bgr1.tga"); }, [](const Bytes& b) { load_image(b, "tga"); }},
+    {"tga rle alpha", [] { return picture("bgra1.tga"); },
      [](const Bytes& b) { load_image(b, "tga"); }},
-    {"tga 8", [] { return saved_by_library("tga", 8); },
+    {"tga palette", [] { return picture("pal1.tga"); },
      [](const Bytes& b) { load_image(b, "tga"); }},
+    {"tga grey", [] { return picture("grey1.tga"); }, [](const Bytes& b) { load_image(b, "tga"); }},
+    {"tga 16", [] { return picture("555_0.tga"); }, [](const Bytes& b) { load_image(b, "tga"); }},
+    {"png interlaced", [] { return picture("interlaced.png"); },
+     [](const Bytes& b) { load_image(b, "png"); }},
+    {"png palette", [] { return picture("paltrns.png"); },
+     [](const Bytes& b) { load_image(b, "png"); }},
+    {"png 16", [] { return picture("rgba16.png"); }, [](const Bytes& b) { load_image(b, "png"); }},
     {"mpeg1 system stream", mpeg1_system, mpeg1_demultiplex},
     {"mpeg1 video", [] { return mpeg1_test::elementary(mpeg1_system(), mpeg1_packet_video_1); },
      mpeg1_decode_video},

@@ -1,6 +1,8 @@
 // The BMP, PCX, TGA and PNG decoders against files that ImageMagick, ffmpeg and Python wrote:
 // every variant decodes to the very pixels that ffmpeg reads from it, and damaged files,
 // files cut short and sizes that no memory holds are refused.
+#include "media/image_load.h"
+#include "media/jpeg_check.h"
 #include "media/picture.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +200,45 @@ TEST(Pictures, EveryCutIsRefused) {
             const std::span<const std::uint8_t> cut(bytes.data(), length);
             EXPECT_FALSE(kaxo::media::decode_picture(cut, type)) << v.file << " cut at " << length;
         }
+    }
+}
+
+// Bitmap fonts are still read by the media library's reader, which writes past its bitmap where
+// runs reach past their rows: such files, whole as pictures, are no fonts.
+TEST(Pictures, FontFilesWithoutRunsPastTheirRows) {
+    const struct {
+        const char* file;
+        bool plausible;
+    } files[] = {{"rle8.bmp", false}, {"rle4.bmp", true},     {"v3.bmp", true},
+                 {"pal8.pcx", true},  {"cut_rgb.pcx", false}, {"bgr1.tga", true}};
+    for (const auto& f : files)
+        EXPECT_EQ(kaxo::media::image_file_is_plausible(fixture(f.file).c_str()), f.plausible)
+            << f.file;
+}
+
+// The JPEG checker bounds what the JPEG reader allocates the same way: sizes in the frame header
+// of a valid file, from the largest that memory holds to ones beyond it.
+TEST(Pictures, JpegSizesAreBounded) {
+    const std::vector<std::uint8_t> file =
+        file_bytes(std::string(KAXO_TEST_FIXTURES) + "/media/known.jpg");
+    ASSERT_TRUE(kaxo::media::jpeg_is_plausible(file));
+    std::size_t frame = 2;
+    while (frame + 1 < file.size() && !(file[frame] == 0xFF && file[frame + 1] == 0xC0))
+        ++frame;
+    ASSERT_LT(frame + 9, file.size());
+    const struct {
+        int width, height;
+        bool plausible;
+    } sizes[] = {{16384, 8192, true},   {32767, 4096, true}, {16385, 8192, false},
+                 {32767, 32767, false}, {32768, 1, false},   {0, 5, false}};
+    for (const auto& size : sizes) {
+        std::vector<std::uint8_t> b = file;
+        b[frame + 5] = static_cast<std::uint8_t>(size.height >> 8);
+        b[frame + 6] = static_cast<std::uint8_t>(size.height);
+        b[frame + 7] = static_cast<std::uint8_t>(size.width >> 8);
+        b[frame + 8] = static_cast<std::uint8_t>(size.width);
+        EXPECT_EQ(kaxo::media::jpeg_is_plausible(b), size.plausible)
+            << size.width << " x " << size.height;
     }
 }
 

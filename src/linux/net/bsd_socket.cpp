@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +23,6 @@ namespace {
 constexpr int listen_backlog = 1;
 // How long `net_is_established` looks for a pending client on a listening socket.
 constexpr int accept_poll_milliseconds = 100;
-constexpr int milliseconds_per_second = 1000;
 constexpr std::uint16_t most_bytes_ready = std::numeric_limits<std::uint16_t>::max();
 
 int resolver_error = 0;
@@ -88,6 +89,42 @@ bool connect_to(int descriptor, const sockaddr_in& address) {
     return error == 0;
 }
 
+// Milliseconds left until `deadline` for a poll: 0 once it passed.
+int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX));
+}
+
+// Polls one descriptor, going on after a signal; the poll's result.
+int poll_for(pollfd& p, int milliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    int ready;
+    while ((ready = poll(&p, 1, milliseconds)) < 0 && errno == EINTR)
+        milliseconds = milliseconds_until(deadline);
+    return ready;
+}
+
+// Takes a client that is pending on the listening socket, or one that arrives within
+// `milliseconds`; true when the socket has its client. A failed accept keeps its error.
+bool accept_pending(net_socket* s, int milliseconds) {
+    if (s->listening < 0) return false;
+    pollfd p{s->listening, POLLIN, 0};
+    if (poll_for(p, milliseconds) <= 0 || !(p.revents & POLLIN)) return false;
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    const int client =
+        accept4(s->listening, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+    if (client < 0) {
+        s->error = errno;
+        return false;
+    }
+    s->remote = peer;
+    s->connected = client;
+    return true;
+}
+
 // The client side of TCP and UDP: a socket of `type` bound to the local port when one is given,
 // connected to address:port.
 int open_client(net_socket* s, int type, std::uint16_t local_port, std::uint32_t address,
@@ -121,12 +158,6 @@ std::size_t receive_some(net_socket* s, void* buffer, std::size_t n) {
         return 0;
     }
     return static_cast<std::size_t>(got);
-}
-
-void copy_name(const char* name, char* buffer, std::size_t size) {
-    if (size == 0) return;
-    std::strncpy(buffer, name, size - 1);
-    buffer[size - 1] = '\0';
 }
 
 } // namespace
@@ -186,14 +217,14 @@ bool net_reverse_lookup(std::uint32_t address, char* buffer, std::size_t size) {
     if (getnameinfo(reinterpret_cast<const sockaddr*>(&a), sizeof a, name, sizeof name, nullptr, 0,
                     NI_NAMEREQD) != 0)
         return false;
-    copy_name(name, buffer, size);
+    net_copy_name(name, buffer, size);
     return true;
 }
 
 bool net_host_name(char* buffer, std::size_t size) {
     char name[HOST_NAME_MAX + 1] = {};
     if (gethostname(name, sizeof name - 1) != 0) return false;
-    copy_name(name, buffer, size);
+    net_copy_name(name, buffer, size);
     return true;
 }
 
@@ -202,7 +233,7 @@ bool net_domain_name(char* buffer, std::size_t size) {
     if (getdomainname(name, sizeof name - 1) != 0) return false;
     // The kernel's word for an unset domain name.
     if (name[0] == '\0' || std::strcmp(name, "(none)") == 0) return false;
-    copy_name(name, buffer, size);
+    net_copy_name(name, buffer, size);
     return true;
 }
 
@@ -233,21 +264,7 @@ int net_tcp_listen(net_socket* socket, std::uint16_t local_port, std::uint32_t a
 }
 
 bool net_is_established(net_socket* socket) {
-    if (socket->connected < 0 && socket->listening >= 0) {
-        pollfd p{socket->listening, POLLIN, 0};
-        if (poll(&p, 1, accept_poll_milliseconds) > 0 && (p.revents & POLLIN)) {
-            sockaddr_in peer{};
-            socklen_t length = sizeof peer;
-            const int client = accept4(socket->listening, reinterpret_cast<sockaddr*>(&peer),
-                                       &length, SOCK_CLOEXEC);
-            if (client >= 0) {
-                socket->remote = peer;
-                socket->connected = client;
-            } else {
-                socket->error = errno;
-            }
-        }
-    }
+    if (socket->connected < 0) accept_pending(socket, accept_poll_milliseconds);
     return socket->connected >= 0;
 }
 
@@ -332,24 +349,31 @@ int net_write_byte(net_socket* socket, std::uint8_t byte) {
 }
 
 int net_wait_input(net_socket* socket, int seconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(std::max(seconds, 0));
+    // A listener that has not had its client yet waits for one first, within the same time;
+    // once a client was there and its connection ended, the wait says so.
+    const bool never_had_client = socket->remote.sin_family == 0;
+    if (socket->connected < 0 && socket->listening >= 0 && never_had_client &&
+        !accept_pending(socket, milliseconds_until(deadline)))
+        return net_timed_out;
     if (socket->connected < 0) return net_connection_ended;
     pollfd p{socket->connected, POLLIN, 0};
-    const int wait = seconds > 0 ? seconds * milliseconds_per_second : 0;
-    int ready;
-    while ((ready = poll(&p, 1, wait)) < 0 && errno == EINTR) {
-    }
+    const int ready = poll_for(p, milliseconds_until(deadline));
     if (ready == 0) return net_timed_out;
     if (ready < 0) {
         socket->error = errno;
         return net_connection_ended;
     }
-    if (!(p.revents & POLLIN)) return net_connection_ended;
-    // Readable with nothing to read is the end of a TCP stream; a datagram may be empty.
+    // Readable with nothing to read is the end of a TCP stream; a datagram may be empty. A
+    // reset is a failed receive like any other: the peek took the pending error from the
+    // system, so it has to end the connection here or no later call would see it.
     char byte;
     const ssize_t peeked = receive(socket->connected, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     if (peeked > 0 || (peeked == 0 && socket->kind == bsd_udp)) return net_input_ready;
-    if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return net_input_ready;
-    if (peeked < 0) socket->error = errno;
+    if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return (p.revents & POLLIN) ? net_input_ready : net_connection_ended;
+    if (peeked < 0) fail_receive(socket);
     return net_connection_ended;
 }
 

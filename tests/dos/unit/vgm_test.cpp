@@ -91,6 +91,16 @@ TEST_F(Vgm, WritesRegistersOnTheExpectedCallsAndLoops) {
     EXPECT_EQ(play(1)[0], (Writes{{0x20, 0x01}, {0x40, 0x10}}));
 }
 
+// The timer routine reads the song's commands at interrupt time.
+TEST_F(Vgm, KeepsTheCommandsOfALoadedSongResident) {
+    standin::pc().locked.clear();
+    ASSERT_EQ(load(song({0x62, 0x66})), nullptr);
+    const auto& locked = standin::pc().locked;
+    ASSERT_EQ(locked.size(), 1u);
+    EXPECT_EQ(locked[0].first, vgm_state.data.load());
+    EXPECT_EQ(locked[0].second, 2u);
+}
+
 TEST_F(Vgm, ShortWaitsAndOtherChipsCommandsTakeNoTime) {
     // 0x7F waits 16 samples; 0x50 (another chip), 0x4F and a data block are skipped by length.
     ASSERT_EQ(load(song({0x7F, 0x50, 0x11, 0x4F, 0x22, 0x67, 0x66, 0x00, 3,    0,    0,
@@ -186,28 +196,6 @@ TEST_F(Vgm, SilencingClearsAllRegistersInOrder) {
     ASSERT_EQ(writes.size(), 256u);
     for (int r = 0; r < 256; ++r)
         EXPECT_EQ(writes[static_cast<std::size_t>(r)], std::make_pair(r, 0));
-}
-
-// Everything that the timer routine runs or reads at interrupt time must be kept resident.
-TEST_F(Vgm, LocksTheCodeAndTablesThatTheTimerRoutineUses) {
-    standin::pc().locked.clear();
-    vgm_lock_interrupt_code();
-    auto locked = [](const void* address, std::size_t bytes) {
-        const auto at = reinterpret_cast<std::uintptr_t>(address);
-        const auto& ranges = standin::pc().locked;
-        return std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
-            const auto from = reinterpret_cast<std::uintptr_t>(range.first);
-            return at >= from && at + bytes <= from + range.second;
-        });
-    };
-    EXPECT_TRUE(locked(reinterpret_cast<const void*>(&vgm_timer_handler), 1));
-    EXPECT_TRUE(locked(reinterpret_cast<const void*>(&vgm_opl2_write), 1));
-    EXPECT_TRUE(locked(reinterpret_cast<const void*>(&kaxo::vgm::command_length), 1));
-    EXPECT_TRUE(locked(reinterpret_cast<const void*>(&kaxo::vgm::little_endian32), 1));
-    const auto table = kaxo::vgm::command_length_table();
-    EXPECT_EQ(table.size(), 256u);
-    EXPECT_TRUE(locked(table.data(), table.size()));
-    EXPECT_TRUE(locked(&vgm_state, 16));
 }
 
 // The media library's timer runs only with a system driver, which needs a display here.
