@@ -17,7 +17,6 @@
 
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <jpgalleg.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -35,12 +34,6 @@ using fuzz::mutate;
 
 constexpr int rounds_per_parser = 1500;
 constexpr unsigned seed = 20261229;
-
-// Tests run side by side: each process names its seed files after itself.
-std::string seed_path() {
-    return (std::filesystem::temp_directory_path() / "kaxo_fuzz_seed_").string() +
-           std::to_string(getpid());
-}
 
 Bytes file_bytes(const char* path) {
     Bytes out;
@@ -111,18 +104,21 @@ void read_archive(const Bytes& bytes) {
     std::filesystem::remove(path);
 }
 
-// A small JPEG written by the JPEG add-on itself.
-Bytes saved_jpeg() {
-    BITMAP* bmp = create_bitmap_ex(32, 24, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 24; ++x)
-            putpixel(bmp, x, y, makecol32(x * 10, y * 15, 128));
-    const std::string path = seed_path() + ".jpg";
-    save_jpg(path.c_str(), bmp, nullptr);
+// A seed of the fuzz harnesses' corpus, which ImageMagick, ffmpeg and python wrote.
+Bytes corpus_file(const char* name) {
+    return file_bytes((std::string(KAXO_FUZZ_CORPUS) + "/" + name).c_str());
+}
+
+// Glyphs are drawn, not only parsed: a glyph that the reader lets through can still break the
+// library's drawing.
+void draw_every_glyph(FONT* f) {
+    BITMAP* bmp = create_bitmap_ex(32, 64, 32);
+    for (int code = get_font_range_begin(f, 0); code <= get_font_range_end(f, 0); ++code) {
+        char text[8];
+        usetc(text + usetc(text, code), 0);
+        textout_ex(bmp, f, text, 1, 1, makecol32(255, 255, 255), makecol32(0, 0, 0));
+    }
     destroy_bitmap(bmp);
-    Bytes bytes = file_bytes(path.c_str());
-    std::remove(path.c_str());
-    return bytes;
 }
 
 Bytes grx_seed() {
@@ -234,7 +230,10 @@ const Parser parsers[] = {
      }},
     {"grx", grx_seed,
      [](const Bytes& b) {
-         if (FONT* f = kaxo::media::font_from_grx(b)) destroy_font(f);
+         if (FONT* f = kaxo::media::font_from_grx(b)) {
+             draw_every_glyph(f);
+             destroy_font(f);
+         }
      }},
     {"blurhash",
      [] {
@@ -252,7 +251,12 @@ const Parser parsers[] = {
                       1, 2,    0,  0xFF, 0x51, 3,    7,  0xA1, 0x20, 0,    0xFF, 0x2F, 0};
      },
      [](const Bytes& b) { (void)kaxo::media::midi_track_is_well_formed(b); }},
-    {"jpeg", [] { return saved_jpeg(); }, [](const Bytes& b) { load_image(b, "jpg"); }},
+    {"jpeg", [] { return corpus_file("jpg/baseline.jpg"); },
+     [](const Bytes& b) { load_image(b, "jpg"); }},
+    {"jpeg progressive", [] { return corpus_file("jpg/progressive.jpg"); },
+     [](const Bytes& b) { load_image(b, "jpg"); }},
+    {"jpeg restarts", [] { return corpus_file("jpg/restart.jpg"); },
+     [](const Bytes& b) { load_image(b, "jpg"); }},
     // Pictures that other programs wrote, of the kinds that the library's savers never write:
     // run-length, palette, grey, 16-bit, bit fields, the oldest header, interlaced.
     {"bmp rle8", [] { return picture("rle8.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
