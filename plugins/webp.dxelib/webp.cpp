@@ -30,6 +30,11 @@ BITMAP* load_pf(PACKFILE* stream) {
     try {
         const media::StreamBytes bytes = media::read_stream(stream);
         int w = 0, h = 0;
+        // A few bytes of a valid file can ask for a picture of 16383 x 16383, a gigabyte of
+        // pixels: larger pictures than the other formats' are refused as theirs are.
+        if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h) ||
+            !media::plausible_picture_size(w, h))
+            return nullptr;
         const WebpBytes pixels(WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h));
         if (!pixels) return nullptr;
         media::BitmapPtr bmp = media::new_bitmap(32, w, h);

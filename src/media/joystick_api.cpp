@@ -2,6 +2,7 @@
 #include "core/kaxo.h"
 #include "core/log.h"
 #include "core/save.h"
+#include "media/joystick_data.h"
 #include "media/media.h"
 #include "script/define.h"
 
@@ -109,7 +110,7 @@ void calibrate_name(script::Call& call) {
 void load_data(script::Call& call) {
     const std::string path = call.string(1);
     if (!Kaxo.joystick_available) return;
-    if (load_joystick_data(path.c_str()) != 0)
+    if (load_joystick_file(path.c_str()) != 0)
         script::fail("Can't load joystick data from '%s'", path.c_str());
 }
 
