@@ -1,10 +1,13 @@
-// How fast drawing is while a blender is installed, and how fast QOI images load, each as a ratio
-// measured in one run: ours against the media library's own per-pixel path, or against ffmpeg's
-// decoding. Usage: media_bench [big.qoi]; without a file a large picture is made with
-// ImageMagick and ffmpeg first, in the system's temporary folder.
+// How fast drawing is while a blender is installed, and how fast QOI, BMP and TGA images load,
+// each as a ratio measured in one run: ours against the media library's own path or reader, or
+// against ffmpeg's decoding. Usage: media_bench [big.qoi]; without a file a large picture is
+// made with ImageMagick and ffmpeg first, in the system's temporary folder.
+#include "core/buffer.h"
 #include "core/kaxo.h"
+#include "core/streams.h"
 #include "ffmpeg_decode.h"
 #include "media/blend.h"
+#include "media/image_load.h"
 #include "media/transparency.h"
 #include "qoi.h"
 #include "qoi_module.h"
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -175,6 +179,87 @@ void qoi_loading(std::string path) {
     }
 }
 
+std::vector<std::uint8_t> bytes_of(const std::string& path) {
+    std::vector<std::uint8_t> out;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::uint8_t block[65536];
+        std::size_t got;
+        while ((got = std::fread(block, 1, sizeof block, f)) > 0)
+            out.insert(out.end(), block, block + got);
+        std::fclose(f);
+    }
+    return out;
+}
+
+PACKFILE* stream_of(const std::vector<std::uint8_t>& bytes) {
+    kaxo::Buffer buffer = kaxo::Buffer::allocate(bytes.size());
+    if (!buffer) std::abort();
+    std::copy(bytes.begin(), bytes.end(), buffer.data());
+    return kaxo::open_memory_stream(std::move(buffer));
+}
+
+// The colours of a 32-bit bitmap, without alpha (the library's readers leave it 0). Of palette
+// pictures only the 6 bits of each component that the library's reader keeps.
+std::uint64_t colour_sum(BITMAP* bmp, bool palette) {
+    const std::uint32_t kept = palette ? 0xFCFCFC : 0xFFFFFF;
+    std::uint64_t sum = 0;
+    for (int y = 0; y < bmp->h; ++y)
+        for (int x = 0; x < bmp->w; ++x)
+            sum = sum * 31 + (static_cast<std::uint32_t>(getpixel(bmp, x, y)) & kept);
+    return sum;
+}
+
+// Large pictures loaded as the Bitmap constructor loads them (our decoder with its checks, from
+// the bytes of the file), against the media library's reader alone over the same bytes. Both
+// must give the same colours.
+void picture_loading() {
+    const std::string dir = "/tmp/kaxo_bench_pictures_" + std::to_string(getpid());
+    const std::string make =
+        "mkdir -p " + dir + " && cd " + dir +
+        " && convert -size 3000x2000 -seed 7 plasma:fractal big.ppm"
+        " && convert big.ppm -dither None -colors 200 -compress RLE BMP3:rle8.bmp"
+        " && convert big.ppm -type TrueColor BMP3:plain.bmp"
+        " && convert big.ppm -dither None -colors 64 few.ppm"
+        " && ffmpeg -nostdin -loglevel error -y -i few.ppm -pix_fmt bgr24 -rle 1 rle.tga";
+    if (std::system(make.c_str()) != 0) {
+        std::puts("no pictures could be made (ImageMagick and ffmpeg are needed)");
+        return;
+    }
+    const struct {
+        const char *key, *what, *file, *type;
+        BITMAP* (*library)(PACKFILE*, RGB*);
+        bool palette;
+    } cases[] = {
+        {"bmp_rle8", "loading a 3000 x 2000 RLE8 BMP", "rle8.bmp", "bmp", load_bmp_pf, true},
+        {"bmp_plain", "loading a 3000 x 2000 24-bit BMP", "plain.bmp", "bmp", load_bmp_pf, false},
+        {"tga_rle", "loading a 3000 x 2000 run-length TGA", "rle.tga", "tga", load_tga_pf, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> bytes = bytes_of(dir + "/" + c.file);
+        const auto load = [&](bool ours) {
+            PACKFILE* stream = stream_of(bytes);
+            PALETTE palette;
+            BITMAP* bmp =
+                ours ? image_load_pf(stream, nullptr, c.type) : c.library(stream, palette);
+            pack_fclose(stream);
+            if (!bmp) std::abort();
+            return bmp;
+        };
+        BITMAP* ours = load(true);
+        BITMAP* library = load(false);
+        const bool same = colour_sum(ours, c.palette) == colour_sum(library, c.palette);
+        destroy_bitmap(ours);
+        destroy_bitmap(library);
+        const auto [ours_ms, library_ms] =
+            time_pair([&] { destroy_bitmap(load(true)); }, [&] { destroy_bitmap(load(false)); });
+        report(c.key, c.what, ours_ms, library_ms, "library", false);
+        std::printf("%-52s %s\n", "  the same colours by checksum", same ? "yes" : "NO");
+        // Other pixels are no figure: the figure misses its target.
+        if (!same) std::printf("RATIO %s 999\n", c.key);
+    }
+    std::system(("rm -rf " + dir).c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -186,5 +271,6 @@ int main(int argc, char** argv) {
     translucent(screen_bitmap);
     destroy_bitmap(screen_bitmap);
     qoi_loading(argc > 1 ? argv[1] : "");
+    picture_loading();
     return 0;
 }

@@ -5,12 +5,14 @@
 
 #include "core/log.h"
 #include "media/bitmap.h"
+#include "media/picture.h"
 #include "script/define.h"
 
 #include <allegro.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,51 @@ struct PdfRecord {
     std::unique_ptr<Document> doc;
 };
 
-// A script colour for the document: its alpha becomes the document's transparency byte.
+// A script colour for the document: its alpha becomes the document's transparency byte. The
+// document takes colour numbers as 0xAARRGGBB at every screen depth, as bitmaps do, so that
+// Color(...) and the EGA colours draw opaque whatever the screen.
 pdf::Colour colour(script::Call& call, int i) {
     const auto c = static_cast<int>(call.uint32(i));
-    return static_cast<pdf::Colour>(opaque - geta(c)) << 24 |
-           static_cast<pdf::Colour>(getr(c)) << 16 | static_cast<pdf::Colour>(getg(c)) << 8 |
-           static_cast<pdf::Colour>(getb(c));
+    return static_cast<pdf::Colour>(opaque - geta32(c)) << 24 |
+           static_cast<pdf::Colour>(getr32(c)) << 16 | static_cast<pdf::Colour>(getg32(c)) << 8 |
+           static_cast<pdf::Colour>(getb32(c));
+}
+
+// The true colours of a bitmap of any depth, read as the image savers read them; the bitmap's
+// alpha is not part of an RGB image.
+pdf::RgbImage rgb_of(BITMAP* bitmap) {
+    const std::vector<std::uint8_t> rgba = media::true_colours(bitmap);
+    pdf::RgbImage image;
+    image.width = bitmap->w;
+    image.height = bitmap->h;
+    const std::size_t count = rgba.size() / 4;
+    image.rgb.resize(count * 3);
+    for (std::size_t p = 0; p < count; ++p)
+        for (std::size_t k = 0; k < 3; ++k)
+            image.rgb[3 * p + k] = rgba[4 * p + k];
+    return image;
+}
+
+// PNG and BMP pictures are decoded by the decoders that `Bitmap` loads them with, so that a
+// document takes every picture that a script can load, with the same pixels; a picture with
+// alpha of its own brings it along.
+pdf::RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind) {
+    const std::optional<media::Picture> picture = media::decode_picture(bytes, kind);
+    if (!picture) throw pdf::Failure(std::string("damaged or unsupported ") + kind + " image");
+    pdf::RgbImage image;
+    image.width = picture->width;
+    image.height = picture->height;
+    const std::size_t count = picture->pixels.size();
+    image.rgb.resize(count * 3);
+    if (picture->alpha) image.alpha.resize(count);
+    for (std::size_t p = 0; p < count; ++p) {
+        const std::uint32_t c = picture->pixels[p];
+        image.rgb[3 * p] = static_cast<std::uint8_t>(c >> 16);
+        image.rgb[3 * p + 1] = static_cast<std::uint8_t>(c >> 8);
+        image.rgb[3 * p + 2] = static_cast<std::uint8_t>(c);
+        if (picture->alpha) image.alpha[p] = static_cast<std::uint8_t>(c >> 24);
+    }
+    return image;
 }
 
 float real(script::Call& call, int i) {
@@ -129,7 +170,7 @@ void add_image_file(script::Call& call) {
     const float x = real(call, 1), y = real(call, 2), w = real(call, 3), h = real(call, 4);
     const std::string name = call.string(5);
     attempt("Could not add image '" + name + "'",
-            [&] { document(call).image_file(x, y, w, h, name); });
+            [&] { document(call).image_file(x, y, w, h, name, decode_picture); });
 }
 
 void add_text_wrap(script::Call& call) {
@@ -199,19 +240,7 @@ void add_rgb(script::Call& call) {
     const float x = real(call, 1), y = real(call, 2), w = real(call, 3), h = real(call, 4);
     BITMAP* bitmap = media::to_bitmap(call.state(), 5);
     if (!bitmap) script::fail("Bitmap expected.");
-    pdf::RgbImage image;
-    image.width = bitmap->w;
-    image.height = bitmap->h;
-    image.rgb.resize(static_cast<std::size_t>(bitmap->w) * static_cast<std::size_t>(bitmap->h) * 3);
-    std::uint8_t* out = image.rgb.data();
-    for (int row = 0; row < bitmap->h; ++row) {
-        for (int col = 0; col < bitmap->w; ++col) {
-            const int c = getpixel(bitmap, col, row);
-            *out++ = static_cast<std::uint8_t>(getr(c));
-            *out++ = static_cast<std::uint8_t>(getg(c));
-            *out++ = static_cast<std::uint8_t>(getb(c));
-        }
-    }
+    const pdf::RgbImage image = rgb_of(bitmap);
     attempt("Could not add Bitmap", [&] { document(call).rgb_image(x, y, w, h, image); });
 }
 
