@@ -1,11 +1,11 @@
 // How fast drawing is while a blender is installed, and how fast QOI, BMP and TGA images load,
 // each as a ratio measured in one run: ours against the media library's own path or reader, or
-// against ffmpeg.
-// Usage: media_bench [big.qoi]; without a file a large picture is made with ImageMagick and
-// ffmpeg first.
+// against ffmpeg's decoding. Usage: media_bench [big.qoi]; without a file a large picture is
+// made with ImageMagick and ffmpeg first, in the system's temporary folder.
 #include "core/buffer.h"
 #include "core/kaxo.h"
 #include "core/streams.h"
+#include "ffmpeg_decode.h"
 #include "media/blend.h"
 #include "media/image_load.h"
 #include "media/transparency.h"
@@ -13,6 +13,7 @@
 #include "qoi_module.h"
 
 #include <allegro.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -131,42 +132,51 @@ void translucent(BITMAP* screen_bitmap) {
     destroy_bitmap(sprite);
 }
 
-// ffmpeg's own account of the time it spent decoding, without its start-up.
-double ffmpeg_decode_ms(const std::string& path) {
-    double best = 1e30;
-    for (int r = 0; r < 3; ++r) {
-        const std::string command = "ffmpeg -nostdin -benchmark -i '" + path +
-                                    "' -f null - 2>&1 | sed -n 's/.*rtime=\\([0-9.]*\\)s.*/\\1/p'";
-        std::FILE* out = popen(command.c_str(), "r");
-        double seconds = 0;
-        if (!out || std::fscanf(out, "%lf", &seconds) != 1) seconds = 0;
-        if (out) pclose(out);
-        if (seconds > 0) best = std::min(best, seconds * 1000);
-    }
-    return best;
-}
-
+// Loading the picture as `new Bitmap(path)` does, against ffmpeg decoding it. Like is compared
+// with like: our user time around the loading alone, against the user time that ffmpeg's own
+// -benchmark reports for its decoding, without its start-up and the probing of the file. Each
+// is the best of several rounds taken in turns.
 void qoi_loading(std::string path) {
+    namespace fs = std::filesystem;
+    std::string made;
     if (path.empty()) {
-        path = "/tmp/kaxo_bench_big.qoi";
-        const std::string make =
-            "convert -size 3000x2000 -seed 7 plasma:fractal /tmp/kaxo_bench_big.png && "
-            "ffmpeg -nostdin -loglevel error -y -i /tmp/kaxo_bench_big.png -c:v qoi " +
-            path;
+        const std::string stem =
+            (fs::temp_directory_path() / ("kaxo-qoi-bench-" + std::to_string(getpid()))).string();
+        path = stem + ".qoi";
+        made = stem + ".png";
+        const std::string make = "convert -size 3000x2000 -seed 7 plasma:fractal '" + made +
+                                 "' && ffmpeg -nostdin -loglevel error -y -i '" + made +
+                                 "' -c:v qoi '" + path + "'";
         if (std::system(make.c_str()) != 0) {
             std::puts("no QOI picture could be made (ImageMagick and ffmpeg are needed)");
             return;
         }
     }
-    // As `new Bitmap(path)` loads it, once the module has registered the file type.
+    // The module registers the file type, as it does for scripts.
     kaxo::qoi::register_qoi_types();
-    const double ours = time_ms([&] {
+    // A load takes tens of milliseconds, so that more rounds are needed than for the others.
+    constexpr int rounds = 15;
+    double ours = 1e30, theirs = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        const double start = kaxo::bench::user_seconds();
         BITMAP* bmp = load_bitmap(path.c_str(), nullptr);
         if (!bmp) std::abort();
         destroy_bitmap(bmp);
-    });
-    report("qoi", "loading a large QOI picture into a bitmap", ours, ffmpeg_decode_ms(path),
-           "ffmpeg", false);
+        ours = std::min(ours, kaxo::bench::user_seconds() - start);
+        int pictures = 0;
+        const double t = kaxo::bench::ffmpeg_decode_seconds(path, pictures);
+        if (t < 0 || pictures != 1) {
+            std::puts("ffmpeg could not decode the QOI picture");
+            return;
+        }
+        theirs = std::min(theirs, t);
+    }
+    report("qoi", "loading a large QOI picture into a bitmap", 1e3 * ours, 1e3 * theirs,
+           "ffmpeg's decoding", false);
+    if (!made.empty()) {
+        fs::remove(made);
+        fs::remove(path);
+    }
 }
 
 std::vector<std::uint8_t> bytes_of(const std::string& path) {
