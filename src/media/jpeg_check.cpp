@@ -63,6 +63,15 @@ bool check_frame(std::span<const std::uint8_t> s, Frame& frame) {
         frame.ids[static_cast<std::size_t>(c)] = p[0];
         frame.quantisation[static_cast<std::size_t>(c)] = p[2];
     }
+    // The decoder draws colour right only with full-size chroma under a luma of 1 x 1, 2 x 1,
+    // 1 x 2 or 2 x 2 blocks: other layouts come out as noise (three equal samplings other than
+    // 1 x 1, as ffmpeg writes them from RGB) or corrupt its heap (a luma of 4 x 1).
+    if (count == 3) {
+        const int luma = s[7];
+        if (s[10] != 0x11 || s[13] != 0x11 ||
+            (luma != 0x11 && luma != 0x21 && luma != 0x12 && luma != 0x22))
+            return false;
+    }
     frame.components = count;
     return true;
 }

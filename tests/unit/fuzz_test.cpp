@@ -428,14 +428,30 @@ TEST_F(JpegHeaders, FilesWithoutTheHeaderTheAddOnWantsLoadWhole) {
         cut.insert(cut.end(), part->begin(), part->end());
     cut.resize(cut.size() - 40);
     EXPECT_TRUE(load_image(cut, "jpg").empty());
+}
 
-    // ffmpeg writes its JPEGs with a comment and no header.
-    const std::string path = std::string(KAXO_TEST_FIXTURES) + "/pictures/ffmpeg.jpg";
-    const std::vector<std::uint32_t> ours = load_image(picture("ffmpeg.jpg"), "jpg");
-    const std::vector<std::uint32_t> judged = ffmpeg_pixels(path);
-    ASSERT_EQ(ours.size(), 37u * 23);
-    ASSERT_EQ(judged.size(), ours.size());
-    EXPECT_LE(mean_difference(ours, judged), 8.0);
+// JPEGs that ffmpeg and ImageMagick wrote load with the pixels that ffmpeg reads from them, or
+// are refused where the add-on would draw noise or corrupt its heap: it reads full-size chroma
+// under a luma of up to 2 x 2 blocks only. ffmpeg's carry no header.
+TEST_F(JpegHeaders, ChromaLayoutsTheAddOnDrawsWrongAreRefused) {
+    const struct {
+        const char* file;
+        bool loads;
+    } files[] = {{"ffmpeg.jpg", true},
+                 {"im422.jpg", true},
+                 {"im440.jpg", true},
+                 {"ff444.jpg", false},
+                 {"im411.jpg", false}};
+    for (const auto& f : files) {
+        const std::vector<std::uint32_t> ours = load_image(picture(f.file), "jpg");
+        EXPECT_EQ(!ours.empty(), f.loads) << f.file;
+        if (ours.empty()) continue;
+        const std::vector<std::uint32_t> judged =
+            ffmpeg_pixels(std::string(KAXO_TEST_FIXTURES) + "/pictures/" + f.file);
+        ASSERT_EQ(ours.size(), 37u * 23) << f.file;
+        ASSERT_EQ(judged.size(), ours.size()) << f.file;
+        EXPECT_LE(mean_difference(ours, judged), 8.0) << f.file;
+    }
 }
 
 TEST(FuzzSeeds, TheArchiveSeedIsValid) {
