@@ -1,5 +1,7 @@
 #include "pdf_document.h"
 
+#include "core/save.h"
+
 #include <hpdf.h>
 #include <zint.h>
 
@@ -187,12 +189,8 @@ void Document::save(const std::string& path) {
         HPDF_GetError(doc) != HPDF_STREAM_EOF)
         raise();
     HPDF_ResetError(doc);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw Failure(std::strerror(errno));
-    const bool written = std::fwrite(bytes.data(), 1, size, f) == size;
-    const int write_error = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) throw Failure(std::strerror(written ? errno : write_error));
+    const Saved saved = save_file(path.c_str(), {bytes.data(), size});
+    if (!saved) throw Failure(saved.message());
 }
 
 void Document::set_font(const std::string& name) {
@@ -342,8 +340,7 @@ float Document::text_wrap(const std::string& text, float size, float x, float y,
     return height;
 }
 
-void Document::image_file(float x, float y, float w, float h, const std::string& path,
-                          const PictureDecoder& decode) {
+void Document::image_file(float x, float y, float w, float h, const std::string& path) {
     page();
     const std::vector<std::uint8_t> bytes = read_whole(path);
     HPDF_Doc doc = as_doc(doc_);
@@ -354,12 +351,12 @@ void Document::image_file(float x, float y, float w, float h, const std::string&
     HPDF_Image image = nullptr;
     const auto size = static_cast<HPDF_UINT>(bytes.size());
     if (starts("\x89PNG")) {
-        rgb_image(x, y, w, h, decode(bytes, "png"));
+        rgb_image(x, y, w, h, decode_picture(bytes, "png"));
         return;
     } else if (starts("\xFF\xD8")) {
         image = HPDF_LoadJpegImageFromMem(doc, bytes.data(), size);
     } else if (starts("BM")) {
-        rgb_image(x, y, w, h, decode(bytes, "bmp"));
+        rgb_image(x, y, w, h, decode_picture(bytes, "bmp"));
         return;
     } else if (starts("P6") || starts("P3")) {
         rgb_image(x, y, w, h, decode_ppm(bytes));

@@ -5,10 +5,8 @@
 
 #include "core/kaxo.h"
 #include "core/log.h"
+#include "ogg_open.h"
 #include "script/define.h"
-
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
 
 #include <allegro.h>
 
@@ -28,9 +26,6 @@ constexpr int centre_pan = 128;
 // The sound output's 16-bit samples are unsigned, silence in the middle.
 constexpr std::uint16_t silence = 0x8000;
 
-struct DecoderCloser {
-    void operator()(stb_vorbis* v) const noexcept { stb_vorbis_close(v); }
-};
 struct StreamStopper {
     void operator()(AUDIOSTREAM* s) const noexcept { stop_audio_stream(s); }
 };
@@ -38,7 +33,7 @@ struct StreamStopper {
 struct OggRecord {
     static constexpr const char* tag = "Ogg";
     // Members go in reverse order: the stream stops before the decoder closes.
-    std::unique_ptr<stb_vorbis, DecoderCloser> decoder;
+    vorbis::Decoder decoder;
     std::unique_ptr<AUDIOSTREAM, StreamStopper> stream; // none without sound output
     std::uint32_t buffer_size = default_buffer_size;
     std::unique_ptr<short[]> decoded;
@@ -65,7 +60,7 @@ void construct(script::Call& call) {
     auto record = std::make_unique<OggRecord>();
     record->buffer_size = buffer_size;
     int error = 0;
-    record->decoder.reset(stb_vorbis_open_filename(path.c_str(), &error, nullptr));
+    record->decoder = vorbis::open_ogg(path.c_str(), &error);
     if (!record->decoder) script::fail("Could not open '%s'", path.c_str());
     // The file is judged before the buffer size, so that a missing file is named as such.
     if (buffer_size == 0 || buffer_size > max_buffer_size)

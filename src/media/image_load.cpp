@@ -1,6 +1,7 @@
 #include "media/image_load.h"
 
 #include "core/buffer.h"
+#include "core/save.h"
 #include "core/streams.h"
 #include "core/util.h"
 #include "media/bitmap.h"
@@ -156,11 +157,15 @@ const ImageCodec* find_image_codec(std::string_view type) {
 }
 
 int save_image_file(LibrarySaver save, const char* path, BITMAP* bmp, const RGB* palette) {
-    // The savers overlook a failed write of the file's last bytes, which their stream makes
-    // only when it closes the file; the stream leaves that error in the library's error number.
-    *allegro_errno = 0;
-    const int result = save(path, bmp, palette);
-    return result != 0 ? result : *allegro_errno;
+    // The savers write to a name only, so they write a file of their own, which is then saved
+    // as every file is. They overlook a failed write of the file's last bytes, which their
+    // stream makes only when it closes the file; the stream leaves that error in the library's
+    // error number.
+    const Saved saved = save_through_file(path, [&](const char* name) {
+        *allegro_errno = 0;
+        return save(name, bmp, palette) == 0 && *allegro_errno == 0;
+    });
+    return saved.error;
 }
 
 void register_jpeg_type(js_State*) {

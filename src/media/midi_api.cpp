@@ -1,5 +1,6 @@
 // MIDI songs through the media library's one player, and raw MIDI output.
 #include "core/kaxo.h"
+#include "core/util.h"
 #include "core/zip_names.h"
 #include "media/media.h"
 #include "media/midi_check.h"
@@ -44,10 +45,6 @@ int measured_length(MIDI* song) {
     return length;
 }
 
-struct PackCloser {
-    void operator()(PACKFILE* f) const noexcept { pack_fclose(f); }
-};
-
 void finalize_midi(js_State*, void* data) {
     auto* song = static_cast<MIDI*>(data);
     if (song == playing) {
@@ -57,11 +54,13 @@ void finalize_midi(js_State*, void* data) {
     destroy_midi(song);
 }
 
+// The file is read whole, so that its track sizes can be checked before the library allocates
+// them.
 MIDI* load_song(const std::string& name) {
-    if (name.find('=') == std::string::npos) return load_midi(name.c_str());
-    const std::unique_ptr<PACKFILE, PackCloser> stream(open_zipfile1(name.c_str()));
-    if (!stream) script::fail("Can't load midi '%s'", name.c_str());
-    return load_midi_pf(stream.get());
+    const bool entry = name.find('=') != std::string::npos;
+    Buffer file = entry ? read_zip_entry(name) : read_file(name.c_str());
+    if (entry && !file) script::fail("Can't load midi '%s'", name.c_str());
+    return load_checked_midi(std::move(file));
 }
 
 void construct(script::Call& call) {
@@ -69,10 +68,6 @@ void construct(script::Call& call) {
     script::collect_garbage(J);
     const std::string name = call.string(1);
     MIDI* song = load_song(name);
-    if (song && !midi_is_well_formed(song)) {
-        destroy_midi(song);
-        song = nullptr;
-    }
     if (!song) script::fail("Can't load midi '%s'", name.c_str());
     struct Owner {
         MIDI* song;

@@ -8,6 +8,7 @@
 #include "core/zip_names.h"
 #include "media/image_load.h"
 #include "media/media.h"
+#include "media/sample_check.h"
 #include "media/voc_load.h"
 #include "script/define.h"
 
@@ -75,15 +76,17 @@ SamplePtr load_entry(const std::string& name) {
         const StreamBytes bytes = read_stream(stream.get());
         return SamplePtr(load_voc_bytes(bytes));
     }
-    if (strcasecmp(extension, "wav") == 0) return SamplePtr(load_wav_pf(stream.get()));
+    if (strcasecmp(extension, "wav") == 0) return SamplePtr(load_checked_wav(read_zip_entry(name)));
     return nullptr;
 }
 
 // The library's VOC reader takes only a file's first block, and no stereo: VOC files are read
-// here, the other kinds by the library.
+// here; WAV files are checked before the library reads them, as it trusts their chunk sizes.
 SamplePtr load_file(const std::string& name) {
-    if (strcasecmp(ut_file_extension(name.c_str()), "voc") != 0)
-        return SamplePtr(load_sample(name.c_str()));
+    const char* extension = ut_file_extension(name.c_str());
+    if (strcasecmp(extension, "wav") == 0)
+        return SamplePtr(load_checked_wav(read_file(name.c_str())));
+    if (strcasecmp(extension, "voc") != 0) return SamplePtr(load_sample(name.c_str()));
     const Buffer bytes = read_file(name.c_str());
     if (!bytes) return nullptr;
     return SamplePtr(load_voc_bytes(bytes.bytes()));

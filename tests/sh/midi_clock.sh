@@ -3,17 +3,13 @@
 # functions read as before, a playing song goes on from the beat it had reached, and a paused
 # one stays paused. The media library's software synthesizer is the MIDI device here.
 set -euo pipefail
-kaxo=$1 dist=$2
-here=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" "$here/fixtures/media/tune.mid" "$here/lib/check.js" .
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
+cp "$tests/fixtures/media/tune.mid" "$tests/lib/check.js" .
 mkdir patches
 cp /etc/timidity/freepats.cfg patches/
 ln -s /usr/share/midi/freepats/Tone_000 /usr/share/midi/freepats/Drum_000 patches/
 printf '[sound]\npatches = %s\n' "$work/patches/freepats.cfg" >allegro.cfg
-. "$here/lib/capture.sh"
+. "$tests/lib/capture.sh"
 capture_sound_to /dev/null
 # Forty quarter notes at 120 beats a minute: twenty seconds.
 python3 - <<'PY'

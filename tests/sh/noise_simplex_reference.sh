@@ -4,12 +4,7 @@
 # 32-bit float as the noise is defined (the skew factors in double, the last corner's offset a
 # single-precision constant).
 set -euo pipefail
-kaxo=$1 dist=$2
-here=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" .
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
 
 cat >simplex.py <<'PY'
 import random, re, struct, sys
@@ -76,5 +71,5 @@ PY
 
 python3 simplex.py script >noise.js
 timeout -k 5 60 "$kaxo" -r noise.js >stdout 2>stderr || { cat stderr; exit 1; }
-python3 simplex.py judge "$here/../plugins/noise.dxelib/noise_tables.cpp" stdout
+python3 simplex.py judge "$tests/../plugins/noise.dxelib/noise_tables.cpp" stdout
 echo "1 passed, 0 failed"

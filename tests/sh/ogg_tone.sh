@@ -2,12 +2,7 @@
 # Ogg: a stereo Vorbis tone made by ffmpeg is played through the sound output into a file
 # device, and the captured sound must hold the tone, mixed to one channel, then silence.
 set -euo pipefail
-kaxo=$1 dist=$2
-here=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" .
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
 ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=2" -ac 2 -c:a libvorbis \
     -metadata title=Tone tone.ogg
 : >empty.ogg
@@ -16,7 +11,7 @@ cat >.asoundrc <<ASOUND
 pcm.!default { type file; slave.pcm "null"; file "$work/out.wav"; format "wav" }
 ASOUND
 # ALSA's file device keeps a little memory until the process ends.
-{ cat "$here/lsan.supp"; echo "leak:libasound.so"; } >lsan.supp
+{ cat "$tests/lsan.supp"; echo "leak:libasound.so"; } >lsan.supp
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
 
 cat >play.js <<'JS'
@@ -61,7 +56,7 @@ function Loop() {
     }
 }
 JS
-cp "$here/lib/check.js" .
+cp "$tests/lib/check.js" .
 HOME=$work timeout -k 5 60 "$kaxo" -r play.js >stdout 2>stderr || true
 grep -qx "TEST END" stdout || { echo "FAIL: the script"; cat stdout; grep -v '^ALSA' stderr; exit 1; }
 [ "$(tail -n 1 stdout)" = "Kaxo OK" ] || { echo "FAIL: no Kaxo OK"; cat stdout; exit 1; }

@@ -5,11 +5,7 @@
 # ImageMagick reads from the same files), and qpdf's outline lists the nested bookmarks.
 # pdfinfo reads the creation date under two time zones.
 set -euo pipefail
-kaxo=$1 dist=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" .
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
 fail() { echo "FAIL: $*"; exit 1; }
 
 for kind in png jpg ppm bmp; do

@@ -3,12 +3,8 @@
 # stereo, from files and from ZIP entries: each Sample must have the length, rate and every value that
 # ffmpeg decodes from the same file.
 set -euo pipefail
-kaxo=$1 dist=$2
-here=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" "$here/lib/check.js" .
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
+cp "$tests/lib/check.js" .
 fail() { echo "FAIL: $*"; exit 1; }
 
 sine() { ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=$1" "${@:2}"; }

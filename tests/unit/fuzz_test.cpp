@@ -126,7 +126,9 @@ void read_archive(const Bytes& bytes) {
     std::filesystem::remove(path);
 }
 
-// A small JPEG written by the JPEG add-on itself.
+// A small JPEG written by the JPEG add-on itself. The mutants of ImageMagick's baseline JPEG
+// make the add-on leak what it allocated before it failed (fuzz/open/README); until that is
+// guarded, the baseline seed is the add-on's own and the other kinds come from ImageMagick.
 Bytes saved_jpeg() {
     BITMAP* bmp = create_bitmap_ex(32, 24, 16);
     for (int y = 0; y < 16; ++y)
@@ -138,6 +140,23 @@ Bytes saved_jpeg() {
     Bytes bytes = file_bytes(path.c_str());
     std::remove(path.c_str());
     return bytes;
+}
+
+// A seed of the fuzz harnesses' corpus, which ImageMagick, ffmpeg and python wrote.
+Bytes corpus_file(const char* name) {
+    return file_bytes((std::string(KAXO_FUZZ_CORPUS) + "/" + name).c_str());
+}
+
+// Glyphs are drawn, not only parsed: a glyph that the reader lets through can still break the
+// library's drawing.
+void draw_every_glyph(FONT* f) {
+    BITMAP* bmp = create_bitmap_ex(32, 64, 32);
+    for (int code = get_font_range_begin(f, 0); code <= get_font_range_end(f, 0); ++code) {
+        char text[8];
+        usetc(text + usetc(text, code), 0);
+        textout_ex(bmp, f, text, 1, 1, makecol32(255, 255, 255), makecol32(0, 0, 0));
+    }
+    destroy_bitmap(bmp);
 }
 
 Bytes grx_seed() {
@@ -272,7 +291,10 @@ const Parser parsers[] = {
      }},
     {"grx", grx_seed,
      [](const Bytes& b) {
-         if (FONT* f = kaxo::media::font_from_grx(b)) destroy_font(f);
+         if (FONT* f = kaxo::media::font_from_grx(b)) {
+             draw_every_glyph(f);
+             destroy_font(f);
+         }
      }},
     {"blurhash",
      [] {
@@ -291,6 +313,10 @@ const Parser parsers[] = {
      },
      [](const Bytes& b) { (void)kaxo::media::midi_track_is_well_formed(b); }},
     {"jpeg", [] { return saved_jpeg(); }, [](const Bytes& b) { load_image(b, "jpg"); }},
+    {"jpeg progressive", [] { return corpus_file("jpg/progressive.jpg"); },
+     [](const Bytes& b) { load_image(b, "jpg"); }},
+    {"jpeg restarts", [] { return corpus_file("jpg/restart.jpg"); },
+     [](const Bytes& b) { load_image(b, "jpg"); }},
     // Pictures that other programs wrote, of the kinds that the library's savers never write:
     // run-length, palette, grey, 16-bit, bit fields, the oldest header, interlaced.
     {"bmp rle8", [] { return picture("rle8.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
