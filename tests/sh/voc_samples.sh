@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # VOC files as ffmpeg and sox write them, with several data blocks, in 8 and 16 bits, mono and
-# stereo, from files and from ZIP entries: each Sample must have the length, rate and every value that
-# ffmpeg decodes from the same file.
+# stereo, from files and from ZIP entries: each Sample must have the length, rate and every value
+# that ffmpeg decodes from the same file.
 set -euo pipefail
 . "$(dirname "$0")/../lib/scratch.sh" "$@"
 cp "$tests/lib/check.js" .
