@@ -1,14 +1,19 @@
-// How fast drawing is while a blender is installed, and how fast QOI images load, each as a ratio
-// measured in one run: ours against the media library's own per-pixel path, or against ffmpeg.
-// Usage: media_bench [big.qoi]; without a file a large picture is made with ImageMagick and
-// ffmpeg first.
+// How fast drawing is while a blender is installed, and how fast QOI, BMP and TGA images load,
+// each as a ratio measured in one run: ours against the media library's own path or reader, or
+// against ffmpeg's decoding. Usage: media_bench [big.qoi]; without a file a large picture is
+// made with ImageMagick and ffmpeg first, in the system's temporary folder.
+#include "core/buffer.h"
 #include "core/kaxo.h"
+#include "core/streams.h"
+#include "ffmpeg_decode.h"
 #include "media/blend.h"
+#include "media/image_load.h"
 #include "media/transparency.h"
 #include "qoi.h"
 #include "qoi_module.h"
 
 #include <allegro.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -126,42 +132,132 @@ void translucent(BITMAP* screen_bitmap) {
     destroy_bitmap(sprite);
 }
 
-// ffmpeg's own account of the time it spent decoding, without its start-up.
-double ffmpeg_decode_ms(const std::string& path) {
-    double best = 1e30;
-    for (int r = 0; r < 3; ++r) {
-        const std::string command = "ffmpeg -nostdin -benchmark -i '" + path +
-                                    "' -f null - 2>&1 | sed -n 's/.*rtime=\\([0-9.]*\\)s.*/\\1/p'";
-        std::FILE* out = popen(command.c_str(), "r");
-        double seconds = 0;
-        if (!out || std::fscanf(out, "%lf", &seconds) != 1) seconds = 0;
-        if (out) pclose(out);
-        if (seconds > 0) best = std::min(best, seconds * 1000);
-    }
-    return best;
-}
-
+// Loading the picture as `new Bitmap(path)` does, against ffmpeg decoding it. Like is compared
+// with like: our user time around the loading alone, against the user time that ffmpeg's own
+// -benchmark reports for its decoding, without its start-up and the probing of the file. Each
+// is the best of several rounds taken in turns.
 void qoi_loading(std::string path) {
+    namespace fs = std::filesystem;
+    std::string made;
     if (path.empty()) {
-        path = "/tmp/kaxo_bench_big.qoi";
-        const std::string make =
-            "convert -size 3000x2000 -seed 7 plasma:fractal /tmp/kaxo_bench_big.png && "
-            "ffmpeg -nostdin -loglevel error -y -i /tmp/kaxo_bench_big.png -c:v qoi " +
-            path;
+        const std::string stem =
+            (fs::temp_directory_path() / ("kaxo-qoi-bench-" + std::to_string(getpid()))).string();
+        path = stem + ".qoi";
+        made = stem + ".png";
+        const std::string make = "convert -size 3000x2000 -seed 7 plasma:fractal '" + made +
+                                 "' && ffmpeg -nostdin -loglevel error -y -i '" + made +
+                                 "' -c:v qoi '" + path + "'";
         if (std::system(make.c_str()) != 0) {
             std::puts("no QOI picture could be made (ImageMagick and ffmpeg are needed)");
             return;
         }
     }
-    // As `new Bitmap(path)` loads it, once the module has registered the file type.
+    // The module registers the file type, as it does for scripts.
     kaxo::qoi::register_qoi_types();
-    const double ours = time_ms([&] {
+    // A load takes tens of milliseconds, so that more rounds are needed than for the others.
+    constexpr int rounds = 15;
+    double ours = 1e30, theirs = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        const double start = kaxo::bench::user_seconds();
         BITMAP* bmp = load_bitmap(path.c_str(), nullptr);
         if (!bmp) std::abort();
         destroy_bitmap(bmp);
-    });
-    report("qoi", "loading a large QOI picture into a bitmap", ours, ffmpeg_decode_ms(path),
-           "ffmpeg", false);
+        ours = std::min(ours, kaxo::bench::user_seconds() - start);
+        int pictures = 0;
+        const double t = kaxo::bench::ffmpeg_decode_seconds(path, pictures);
+        if (t < 0 || pictures != 1) {
+            std::puts("ffmpeg could not decode the QOI picture");
+            return;
+        }
+        theirs = std::min(theirs, t);
+    }
+    report("qoi", "loading a large QOI picture into a bitmap", 1e3 * ours, 1e3 * theirs,
+           "ffmpeg's decoding", false);
+    if (!made.empty()) {
+        fs::remove(made);
+        fs::remove(path);
+    }
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& path) {
+    std::vector<std::uint8_t> out;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::uint8_t block[65536];
+        std::size_t got;
+        while ((got = std::fread(block, 1, sizeof block, f)) > 0)
+            out.insert(out.end(), block, block + got);
+        std::fclose(f);
+    }
+    return out;
+}
+
+PACKFILE* stream_of(const std::vector<std::uint8_t>& bytes) {
+    kaxo::Buffer buffer = kaxo::Buffer::allocate(bytes.size());
+    if (!buffer) std::abort();
+    std::copy(bytes.begin(), bytes.end(), buffer.data());
+    return kaxo::open_memory_stream(std::move(buffer));
+}
+
+// The colours of a 32-bit bitmap, without alpha (the library's readers leave it 0). Of palette
+// pictures only the 6 bits of each component that the library's reader keeps.
+std::uint64_t colour_sum(BITMAP* bmp, bool palette) {
+    const std::uint32_t kept = palette ? 0xFCFCFC : 0xFFFFFF;
+    std::uint64_t sum = 0;
+    for (int y = 0; y < bmp->h; ++y)
+        for (int x = 0; x < bmp->w; ++x)
+            sum = sum * 31 + (static_cast<std::uint32_t>(getpixel(bmp, x, y)) & kept);
+    return sum;
+}
+
+// Large pictures loaded as the Bitmap constructor loads them (our decoder with its checks, from
+// the bytes of the file), against the media library's reader alone over the same bytes. Both
+// must give the same colours.
+void picture_loading() {
+    const std::string dir = "/tmp/kaxo_bench_pictures_" + std::to_string(getpid());
+    const std::string make =
+        "mkdir -p " + dir + " && cd " + dir +
+        " && convert -size 3000x2000 -seed 7 plasma:fractal big.ppm"
+        " && convert big.ppm -dither None -colors 200 -compress RLE BMP3:rle8.bmp"
+        " && convert big.ppm -type TrueColor BMP3:plain.bmp"
+        " && convert big.ppm -dither None -colors 64 few.ppm"
+        " && ffmpeg -nostdin -loglevel error -y -i few.ppm -pix_fmt bgr24 -rle 1 rle.tga";
+    if (std::system(make.c_str()) != 0) {
+        std::puts("no pictures could be made (ImageMagick and ffmpeg are needed)");
+        return;
+    }
+    const struct {
+        const char *key, *what, *file, *type;
+        BITMAP* (*library)(PACKFILE*, RGB*);
+        bool palette;
+    } cases[] = {
+        {"bmp_rle8", "loading a 3000 x 2000 RLE8 BMP", "rle8.bmp", "bmp", load_bmp_pf, true},
+        {"bmp_plain", "loading a 3000 x 2000 24-bit BMP", "plain.bmp", "bmp", load_bmp_pf, false},
+        {"tga_rle", "loading a 3000 x 2000 run-length TGA", "rle.tga", "tga", load_tga_pf, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> bytes = bytes_of(dir + "/" + c.file);
+        const auto load = [&](bool ours) {
+            PACKFILE* stream = stream_of(bytes);
+            PALETTE palette;
+            BITMAP* bmp =
+                ours ? image_load_pf(stream, nullptr, c.type) : c.library(stream, palette);
+            pack_fclose(stream);
+            if (!bmp) std::abort();
+            return bmp;
+        };
+        BITMAP* ours = load(true);
+        BITMAP* library = load(false);
+        const bool same = colour_sum(ours, c.palette) == colour_sum(library, c.palette);
+        destroy_bitmap(ours);
+        destroy_bitmap(library);
+        const auto [ours_ms, library_ms] =
+            time_pair([&] { destroy_bitmap(load(true)); }, [&] { destroy_bitmap(load(false)); });
+        report(c.key, c.what, ours_ms, library_ms, "library", false);
+        std::printf("%-52s %s\n", "  the same colours by checksum", same ? "yes" : "NO");
+        // Other pixels are no figure: the figure misses its target.
+        if (!same) std::printf("RATIO %s 999\n", c.key);
+    }
+    std::system(("rm -rf " + dir).c_str());
 }
 
 } // namespace
@@ -175,5 +271,6 @@ int main(int argc, char** argv) {
     translucent(screen_bitmap);
     destroy_bitmap(screen_bitmap);
     qoi_loading(argc > 1 ? argv[1] : "");
+    picture_loading();
     return 0;
 }

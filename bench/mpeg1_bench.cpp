@@ -6,19 +6,21 @@
 //
 // Usage: bench_mpeg1 [folder]: the clips are made there by ffmpeg (a folder of its own under
 // the system's temporary folder when none is named, removed at the end).
+#include "ffmpeg_decode.h"
 #include "mpeg1_player.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace {
+
+using kaxo::bench::ffmpeg_decode_seconds;
+using kaxo::bench::user_seconds;
 
 constexpr int rounds = 5;
 
@@ -44,13 +46,6 @@ const Clip clips[] = {
      "-b:v 8000k -minrate 8000k -maxrate 8000k -bufsize 2000k -g 1 -t 10", 1.3},
 };
 
-double user_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
-}
-
 // Every picture of the clip through the player, audio switched off; our user time in seconds.
 double decode_all(const std::string& path, int& pictures) {
     const double start = user_seconds();
@@ -62,31 +57,6 @@ double decode_all(const std::string& path, int& pictures) {
         ++pictures;
     mpeg1_player_free(player);
     return user_seconds() - start;
-}
-
-// ffmpeg's user time for decoding the clip, as its -benchmark reports it, and the pictures it
-// decoded; -1 when it failed.
-double ffmpeg_decode(const std::string& path, int& pictures) {
-    const std::string command =
-        "ffmpeg -nostdin -hide_banner -benchmark -threads 1 -i '" + path + "' -an -f null - 2>&1";
-    std::FILE* out = popen(command.c_str(), "r");
-    if (!out) return -1;
-    double utime = -1;
-    pictures = 0;
-    char line[4096];
-    while (std::fgets(line, sizeof line, out)) {
-        // Progress lines end in carriage returns; the last one counts the pictures.
-        for (char* part = line; part && *part;) {
-            char* next = std::strchr(part, '\r');
-            if (next) *next++ = '\0';
-            int frames = 0;
-            if (std::sscanf(part, "frame=%d", &frames) == 1) pictures = frames;
-            if (const char* bench = std::strstr(part, "bench: utime="))
-                utime = std::atof(bench + std::strlen("bench: utime="));
-            part = next;
-        }
-    }
-    return pclose(out) == 0 ? utime : -1;
 }
 
 bool make_clip(const std::string& path, const Clip& clip) {
@@ -122,7 +92,7 @@ int main(int argc, char** argv) {
         int our_pictures = 0, their_pictures = 0;
         for (int i = 0; i < rounds; ++i) {
             ours = std::min(ours, decode_all(path, our_pictures));
-            const double t = ffmpeg_decode(path, their_pictures);
+            const double t = ffmpeg_decode_seconds(path, their_pictures);
             if (t < 0) {
                 std::fprintf(stderr, "%s: ffmpeg could not decode the clip\n", clip.key);
                 return 2;

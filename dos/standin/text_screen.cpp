@@ -1,9 +1,10 @@
 // The PC's text screen and keyboard. The screen is the colour text mode's video memory at
 // B8000h, 80 columns by 25 or 50 rows of a character and an attribute; the host's terminal shows
-// it each time the program waits for a key, and the environment variable KAXO_SCREEN names a
-// file that then receives it as plain text, for tests. Keys come from standard input: a terminal
-// in raw mode, or any stream of the same bytes, its escape sequences turned into the DOS key
-// reader's codes.
+// it each time the program waits for a key, and once more when the program ends with a screen
+// that changed since (as a PC's screen would show it at once), and the environment variable
+// KAXO_SCREEN names a file that then receives it as plain text, for tests. Keys come from standard
+// input: a terminal in raw mode, or any stream of the same bytes, its escape sequences turned into
+// the DOS key reader's codes.
 #include "dos/standin/pc.h"
 
 #include <bios.h>
@@ -67,12 +68,15 @@ struct Screen {
     int cursor_shape = _NORMALCURSOR;
 };
 Screen screen;
+// The text screen changed since the terminal last showed it.
+bool unshown = false;
 
 std::uint8_t* cell(int x, int y) {
     return &standin::pc().memory[video_memory + 2 * static_cast<std::uint32_t>(y * columns + x)];
 }
 
 void blank(int from_x, int to_x, int y) {
+    unshown = true;
     for (int x = from_x; x < to_x; ++x) {
         cell(x, y)[0] = ' ';
         cell(x, y)[1] = screen.attribute;
@@ -145,6 +149,7 @@ void dump_to_file(const char* name) {
 }
 
 void show() {
+    unshown = false;
     if (isatty(STDOUT_FILENO)) show_on_terminal();
     if (const char* name = std::getenv("KAXO_SCREEN"); name && *name) dump_to_file(name);
 }
@@ -312,6 +317,11 @@ void textmode(int mode) {
     screen.rows = mode == C4350 ? 50 : 25;
     screen.attribute = normal_attribute;
     standin::pc().video_mode = 3;
+    // Registered after the PC exists, so that it runs while the video memory is still there.
+    static const bool shown_at_exit = std::atexit([] {
+                                          if (unshown) show();
+                                      }) == 0;
+    (void)shown_at_exit;
     standin::pc().memory[0x449] = 3;
     clrscr();
 }
@@ -371,6 +381,7 @@ void _setcursortype(int shape) {
 }
 
 int putch(int c) {
+    unshown = true;
     cell(screen.x, screen.y)[0] = static_cast<std::uint8_t>(c);
     cell(screen.x, screen.y)[1] = screen.attribute;
     if (++screen.x >= columns) {
@@ -390,6 +401,7 @@ int puttext(int left, int top, int right, int bottom, void* source) {
     if (left < 1 || top < 1 || right > columns || bottom > screen.rows || left > right ||
         top > bottom)
         return 0;
+    unshown = true;
     const auto* from = static_cast<const std::uint8_t*>(source);
     for (int y = top - 1; y < bottom; ++y) {
         std::memcpy(cell(left - 1, y), from, 2 * static_cast<std::size_t>(right - left + 1));

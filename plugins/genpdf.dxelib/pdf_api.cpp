@@ -27,12 +27,29 @@ struct PdfRecord {
     std::unique_ptr<Document> doc;
 };
 
-// A script colour for the document: its alpha becomes the document's transparency byte.
+// A script colour for the document: its alpha becomes the document's transparency byte. The
+// document takes colour numbers as 0xAARRGGBB at every screen depth, as bitmaps do, so that
+// Color(...) and the EGA colours draw opaque whatever the screen.
 pdf::Colour colour(script::Call& call, int i) {
     const auto c = static_cast<int>(call.uint32(i));
-    return static_cast<pdf::Colour>(opaque - geta(c)) << 24 |
-           static_cast<pdf::Colour>(getr(c)) << 16 | static_cast<pdf::Colour>(getg(c)) << 8 |
-           static_cast<pdf::Colour>(getb(c));
+    return static_cast<pdf::Colour>(opaque - geta32(c)) << 24 |
+           static_cast<pdf::Colour>(getr32(c)) << 16 | static_cast<pdf::Colour>(getg32(c)) << 8 |
+           static_cast<pdf::Colour>(getb32(c));
+}
+
+// The true colours of a bitmap of any depth, read as the image savers read them; the bitmap's
+// alpha is not part of an RGB image.
+pdf::RgbImage rgb_of(BITMAP* bitmap) {
+    const std::vector<std::uint8_t> rgba = media::true_colours(bitmap);
+    pdf::RgbImage image;
+    image.width = bitmap->w;
+    image.height = bitmap->h;
+    const std::size_t count = rgba.size() / 4;
+    image.rgb.resize(count * 3);
+    for (std::size_t p = 0; p < count; ++p)
+        for (std::size_t k = 0; k < 3; ++k)
+            image.rgb[3 * p + k] = rgba[4 * p + k];
+    return image;
 }
 
 float real(script::Call& call, int i) {
@@ -199,19 +216,7 @@ void add_rgb(script::Call& call) {
     const float x = real(call, 1), y = real(call, 2), w = real(call, 3), h = real(call, 4);
     BITMAP* bitmap = media::to_bitmap(call.state(), 5);
     if (!bitmap) script::fail("Bitmap expected.");
-    pdf::RgbImage image;
-    image.width = bitmap->w;
-    image.height = bitmap->h;
-    image.rgb.resize(static_cast<std::size_t>(bitmap->w) * static_cast<std::size_t>(bitmap->h) * 3);
-    std::uint8_t* out = image.rgb.data();
-    for (int row = 0; row < bitmap->h; ++row) {
-        for (int col = 0; col < bitmap->w; ++col) {
-            const int c = getpixel(bitmap, col, row);
-            *out++ = static_cast<std::uint8_t>(getr(c));
-            *out++ = static_cast<std::uint8_t>(getg(c));
-            *out++ = static_cast<std::uint8_t>(getb(c));
-        }
-    }
+    const pdf::RgbImage image = rgb_of(bitmap);
     attempt("Could not add Bitmap", [&] { document(call).rgb_image(x, y, w, h, image); });
 }
 

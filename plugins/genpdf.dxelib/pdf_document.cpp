@@ -1,5 +1,7 @@
 #include "pdf_document.h"
 
+#include "core/save.h"
+
 #include <hpdf.h>
 #include <zint.h>
 
@@ -100,8 +102,13 @@ std::unique_ptr<Document> Document::create(float width, float height, const Info
         date.day = local.tm_mday;
         date.hour = local.tm_hour;
         date.minutes = local.tm_min;
-        date.seconds = local.tm_sec;
-        date.ind = 'Z';
+        date.seconds = std::min(local.tm_sec, 59); // a leap second has no place in the format
+        // The local time says how far it lies from UTC, in whole minutes.
+        const long offset_minutes = local.tm_gmtoff / 60;
+        const long away = offset_minutes < 0 ? -offset_minutes : offset_minutes;
+        date.ind = offset_minutes == 0 ? 'Z' : offset_minutes > 0 ? '+' : '-';
+        date.off_hour = static_cast<HPDF_INT>(std::min(away / 60, 23L));
+        date.off_minutes = static_cast<HPDF_INT>(away % 60);
         HPDF_SetInfoDateAttr(doc, HPDF_INFO_CREATION_DATE, date);
     }
     HPDF_ResetError(doc);
@@ -182,12 +189,8 @@ void Document::save(const std::string& path) {
         HPDF_GetError(doc) != HPDF_STREAM_EOF)
         raise();
     HPDF_ResetError(doc);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw Failure(std::strerror(errno));
-    const bool written = std::fwrite(bytes.data(), 1, size, f) == size;
-    const int write_error = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) throw Failure(std::strerror(written ? errno : write_error));
+    const Saved saved = save_file(path.c_str(), {bytes.data(), size});
+    if (!saved) throw Failure(saved.message());
 }
 
 void Document::set_font(const std::string& name) {
@@ -348,11 +351,12 @@ void Document::image_file(float x, float y, float w, float h, const std::string&
     HPDF_Image image = nullptr;
     const auto size = static_cast<HPDF_UINT>(bytes.size());
     if (starts("\x89PNG")) {
-        image = HPDF_LoadPngImageFromMem(doc, bytes.data(), size);
+        rgb_image(x, y, w, h, decode_picture(bytes, "png"));
+        return;
     } else if (starts("\xFF\xD8")) {
         image = HPDF_LoadJpegImageFromMem(doc, bytes.data(), size);
     } else if (starts("BM")) {
-        rgb_image(x, y, w, h, decode_bmp(bytes));
+        rgb_image(x, y, w, h, decode_picture(bytes, "bmp"));
         return;
     } else if (starts("P6") || starts("P3")) {
         rgb_image(x, y, w, h, decode_ppm(bytes));
@@ -368,10 +372,20 @@ void Document::image_file(float x, float y, float w, float h, const std::string&
 void Document::rgb_image(float x, float y, float w, float h, const RgbImage& rgb) {
     page();
     if (rgb.width <= 0 || rgb.height <= 0) throw Failure("the image is empty");
+    const std::size_t pixels = static_cast<std::size_t>(rgb.width) * rgb.height;
+    if (rgb.rgb.size() != pixels * 3 || (!rgb.alpha.empty() && rgb.alpha.size() != pixels))
+        throw Failure("the image's pixels do not match its size");
     HPDF_Image image =
         HPDF_LoadRawImageFromMem(as_doc(doc_), rgb.rgb.data(), static_cast<HPDF_UINT>(rgb.width),
                                  static_cast<HPDF_UINT>(rgb.height), HPDF_CS_DEVICE_RGB, 8);
     if (!image) raise();
+    if (!rgb.alpha.empty()) {
+        HPDF_Image mask = HPDF_LoadRawImageFromMem(
+            as_doc(doc_), rgb.alpha.data(), static_cast<HPDF_UINT>(rgb.width),
+            static_cast<HPDF_UINT>(rgb.height), HPDF_CS_DEVICE_GRAY, 8);
+        if (!mask) raise();
+        check(HPDF_Image_AddSMask(image, mask));
+    }
     Scope s(*this);
     check(HPDF_Page_DrawImage(s.page(), image, x, y, w, h));
 }

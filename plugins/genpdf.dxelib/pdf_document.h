@@ -48,13 +48,18 @@ class Failure : public std::runtime_error {
 // The text for one of the library's error codes.
 std::string library_error_text(unsigned long code);
 
-// Decodes PPM (P6 and P3) and uncompressed BMP images into RGB rows, top row first.
+// Pixels as RGB rows, top row first, and with them a row-major alpha byte per pixel when the
+// picture is not opaque throughout (empty when it is).
 struct RgbImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> alpha;
 };
+// Decodes PPM images (P6 and P3).
 RgbImage decode_ppm(std::span<const std::uint8_t> bytes); // throws Failure
-RgbImage decode_bmp(std::span<const std::uint8_t> bytes); // throws Failure
+// Decodes a PNG or BMP picture ("png", "bmp") with the decoders that bitmaps are loaded with,
+// the picture's own alpha included; throws Failure when the bytes are no such picture.
+RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind);
 
 // UTF-8 to the single-byte encoding of the standard text fonts; characters it lacks become '?'.
 std::string to_win_ansi(std::string_view utf8);
@@ -85,6 +90,8 @@ class Document {
     float text_wrap(const std::string& text, float size, float x, float y, Colour colour,
                     float wrap_width, Align align);
     float text_width(const std::string& font, const std::string& text, float size);
+    // JPEG files go in as they are and PPM files are decoded here; PNG and BMP files are
+    // decoded by `decode_picture`.
     void image_file(float x, float y, float w, float h, const std::string& path);
     void rgb_image(float x, float y, float w, float h, const RgbImage& image);
     // Returns the new bookmark's id; `parent` -1 for the top level.

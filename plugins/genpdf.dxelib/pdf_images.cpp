@@ -1,9 +1,13 @@
-// The two image formats that the PDF library cannot read itself: PPM and uncompressed BMP.
+// The pictures that the PDF library cannot read itself: PPM images, decoded here, and PNG and
+// BMP pictures, decoded as bitmaps are.
 #include "pdf_document.h"
+
+#include "media/picture.h"
 
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace kaxo::pdf {
 
@@ -48,14 +52,29 @@ class PpmReader {
     std::size_t at_ = 2;
 };
 
-std::uint32_t le(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = v << 8 | b[at + static_cast<std::size_t>(i)];
-    return v;
-}
-
 } // namespace
+
+// PNG and BMP pictures are decoded by the decoders that `Bitmap` loads them with, so that a
+// document takes every picture that a script can load, with the same pixels; a picture with
+// alpha of its own brings it along.
+RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind) {
+    const std::optional<media::Picture> picture = media::decode_picture(bytes, kind);
+    if (!picture) throw Failure(std::string("damaged or unsupported ") + kind + " image");
+    RgbImage image;
+    image.width = picture->width;
+    image.height = picture->height;
+    const std::size_t count = picture->pixels.size();
+    image.rgb.resize(count * 3);
+    if (picture->alpha) image.alpha.resize(count);
+    for (std::size_t p = 0; p < count; ++p) {
+        const std::uint32_t c = picture->pixels[p];
+        image.rgb[3 * p] = static_cast<std::uint8_t>(c >> 16);
+        image.rgb[3 * p + 1] = static_cast<std::uint8_t>(c >> 8);
+        image.rgb[3 * p + 2] = static_cast<std::uint8_t>(c);
+        if (picture->alpha) image.alpha[p] = static_cast<std::uint8_t>(c >> 24);
+    }
+    return image;
+}
 
 RgbImage decode_ppm(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '6' && bytes[1] != '3'))
@@ -84,59 +103,6 @@ RgbImage decode_ppm(std::span<const std::uint8_t> bytes) {
     } else {
         for (std::size_t i = 0; i < samples; ++i)
             image.rgb[i] = scale(r.number());
-    }
-    return image;
-}
-
-RgbImage decode_bmp(std::span<const std::uint8_t> bytes) {
-    constexpr std::size_t file_header = 14, min_info_header = 40;
-    if (bytes.size() < file_header + min_info_header || bytes[0] != 'B' || bytes[1] != 'M')
-        throw Failure("not a BMP image");
-    const std::uint32_t data_offset = le(bytes, 10, 4);
-    const std::uint32_t info_size = le(bytes, 14, 4);
-    const auto width = static_cast<std::int32_t>(le(bytes, 18, 4));
-    const auto raw_height = static_cast<std::int32_t>(le(bytes, 22, 4));
-    const std::uint32_t bits = le(bytes, 28, 2);
-    const std::uint32_t compression = le(bytes, 30, 4);
-    constexpr std::uint32_t uncompressed = 0, bitfields = 3;
-    if (info_size < min_info_header || (compression != uncompressed && compression != bitfields) ||
-        (bits != 8 && bits != 24 && bits != 32) ||
-        raw_height == std::numeric_limits<std::int32_t>::min())
-        throw Failure("unsupported BMP image");
-    const bool top_down = raw_height < 0;
-    const std::int32_t height = top_down ? -raw_height : raw_height;
-    check_size(width, height);
-    const std::size_t row_bytes = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
-    if (data_offset > bytes.size() ||
-        (bytes.size() - data_offset) / row_bytes < static_cast<std::size_t>(height))
-        throw Failure("damaged BMP image");
-    std::uint32_t colours = bits == 8 ? le(bytes, 46, 4) : 0;
-    if (bits == 8 && (colours == 0 || colours > 256)) colours = 256;
-    const std::size_t palette_at = file_header + info_size;
-    if (bits == 8 && (palette_at > data_offset || (data_offset - palette_at) / 4 < colours))
-        throw Failure("damaged BMP image");
-
-    RgbImage image;
-    image.width = width;
-    image.height = height;
-    image.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::int32_t file_row = top_down ? y : height - 1 - y;
-        const std::uint8_t* row =
-            bytes.data() + data_offset + static_cast<std::size_t>(file_row) * row_bytes;
-        std::uint8_t* out = image.rgb.data() + static_cast<std::size_t>(y) * width * 3;
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint8_t* p;
-            if (bits == 8) {
-                const std::uint32_t index = std::min<std::uint32_t>(row[x], colours - 1);
-                p = bytes.data() + palette_at + index * 4;
-            } else {
-                p = row + static_cast<std::size_t>(x) * (bits / 8);
-            }
-            out[3 * x] = p[2];
-            out[3 * x + 1] = p[1];
-            out[3 * x + 2] = p[0];
-        }
     }
     return image;
 }

@@ -5,6 +5,7 @@
 #include "neural.h"
 
 #include "core/log.h"
+#include "core/save.h"
 #include "script/define.h"
 
 #include <algorithm>
@@ -159,14 +160,12 @@ void train(script::Call& call) {
 void save(script::Call& call) {
     const std::string name = call.string(1);
     const std::string text = neural::to_text(*open_network(call).ann);
-    FilePtr file(std::fopen(name.c_str(), "w"));
-    if (!file) script::fail("cannot open file '%s': %s", name.c_str(), std::strerror(errno));
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    const int error = errno;
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed)
+    const Saved saved =
+        save_file(name.c_str(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    if (saved.writing)
         script::fail("Could not write neural network to '%s': %s", name.c_str(),
-                     std::strerror(written ? errno : error));
+                     saved.message().c_str());
+    if (!saved) script::fail("cannot open file '%s': %s", name.c_str(), saved.message().c_str());
 }
 
 void all_data(script::Call& call) {

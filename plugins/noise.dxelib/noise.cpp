@@ -192,8 +192,10 @@ float noise_simplex2(float x, float y) {
     const int j1 = 1 - i1;
     const auto x1 = static_cast<float>(x0 - i1 + unskew);
     const auto y1 = static_cast<float>(y0 - j1 + unskew);
-    const auto x2 = static_cast<float>(x0 - 1.0 + 2.0 * unskew);
-    const auto y2 = static_cast<float>(y0 - 1.0 + 2.0 * unskew);
+    // The last corner's offset is a single-precision constant, added in single precision.
+    constexpr float last_corner = 0.42264973f; // 2 · unskew
+    const float x2 = x0 - 1.0f + last_corner;
+    const float y2 = y0 - 1.0f + last_corner;
     const int ii = i & 255;
     const int jj = j & 255;
     const float n0 = falloff(0.5f - x0 * x0 - y0 * y0, grad2(perm(ii + perm(jj)), x0, y0));

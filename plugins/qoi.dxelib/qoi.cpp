@@ -1,9 +1,9 @@
 #include "qoi.h"
 
+#include "core/save.h"
+
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <memory>
 
 namespace kaxo::qoi {
 
@@ -35,10 +35,6 @@ bool acceptable(const Desc& d) {
     return d.width != 0 && d.height != 0 && (d.channels == 3 || d.channels == 4) &&
            d.colorspace <= linear && d.height < pixel_limit / d.width;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
 
 } // namespace
 
@@ -267,13 +263,8 @@ bool decode_packed(std::span<const std::uint8_t> data, const PackedRows& rows) {
 }
 
 std::size_t write_file(const char* path, std::span<const std::uint8_t> pixels, const Desc& desc) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
-    if (!file) return 0;
     const std::vector<std::uint8_t> bytes = encode(pixels, desc);
-    if (bytes.empty()) return 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return 0;
-    // A full disk may only show when the buffered rest is written at the close.
-    if (std::fclose(file.release()) != 0) return 0;
+    if (bytes.empty() || !save_file(path, bytes)) return 0;
     return bytes.size();
 }
 

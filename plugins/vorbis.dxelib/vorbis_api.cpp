@@ -5,10 +5,8 @@
 
 #include "core/kaxo.h"
 #include "core/log.h"
+#include "ogg_open.h"
 #include "script/define.h"
-
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
 
 #include <allegro.h>
 
@@ -28,9 +26,6 @@ constexpr int centre_pan = 128;
 // The sound output's 16-bit samples are unsigned, silence in the middle.
 constexpr std::uint16_t silence = 0x8000;
 
-struct DecoderCloser {
-    void operator()(stb_vorbis* v) const noexcept { stb_vorbis_close(v); }
-};
 struct StreamStopper {
     void operator()(AUDIOSTREAM* s) const noexcept { stop_audio_stream(s); }
 };
@@ -38,7 +33,7 @@ struct StreamStopper {
 struct OggRecord {
     static constexpr const char* tag = "Ogg";
     // Members go in reverse order: the stream stops before the decoder closes.
-    std::unique_ptr<stb_vorbis, DecoderCloser> decoder;
+    vorbis::Decoder decoder;
     std::unique_ptr<AUDIOSTREAM, StreamStopper> stream; // none without sound output
     std::uint32_t buffer_size = default_buffer_size;
     std::unique_ptr<short[]> decoded;
@@ -61,17 +56,15 @@ void construct(script::Call& call) {
     script::collect_garbage(J);
     const std::string path = call.string(1);
     std::uint32_t buffer_size = default_buffer_size;
-    if (call.is_number(2)) {
-        buffer_size = call.uint32(2);
-        if (buffer_size == 0 || buffer_size > max_buffer_size)
-            script::fail("Buffer size must be 1 to %u samples (was %u)", max_buffer_size,
-                         buffer_size);
-    }
+    if (call.is_number(2)) buffer_size = call.uint32(2);
     auto record = std::make_unique<OggRecord>();
     record->buffer_size = buffer_size;
     int error = 0;
-    record->decoder.reset(stb_vorbis_open_filename(path.c_str(), &error, nullptr));
+    record->decoder = vorbis::open_ogg(path.c_str(), &error);
     if (!record->decoder) script::fail("Could not open '%s'", path.c_str());
+    // The file is judged before the buffer size, so that a missing file is named as such.
+    if (buffer_size == 0 || buffer_size > max_buffer_size)
+        script::fail("Buffer size must be 1 to %u samples (was %u)", max_buffer_size, buffer_size);
     stb_vorbis* v = record->decoder.get();
     const stb_vorbis_info info = stb_vorbis_get_info(v);
     const stb_vorbis_comment comment = stb_vorbis_get_comment(v);

@@ -1,5 +1,6 @@
 #include "webp.h"
 
+#include "core/save.h"
 #include "media/bitmap.h"
 #include "media/image_load.h"
 
@@ -8,7 +9,6 @@
 #include <webp/encode.h>
 
 #include <climits>
-#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -24,16 +24,17 @@ struct WebpFree {
 };
 using WebpBytes = std::unique_ptr<std::uint8_t, WebpFree>;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
-
 } // namespace
 
 BITMAP* load_pf(PACKFILE* stream) {
     try {
         const media::StreamBytes bytes = media::read_stream(stream);
         int w = 0, h = 0;
+        // A few bytes of a valid file can ask for a picture of 16383 x 16383, a gigabyte of
+        // pixels: larger pictures than the other formats' are refused as theirs are.
+        if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h) ||
+            !media::plausible_picture_size(w, h))
+            return nullptr;
         const WebpBytes pixels(WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h));
         if (!pixels) return nullptr;
         media::BitmapPtr bmp = media::new_bitmap(32, w, h);
@@ -63,11 +64,7 @@ bool save_bitmap(BITMAP* bmp, const char* path) {
             WebPEncodeRGBA(pixels.data(), bmp->w, bmp->h, bmp->w * rgba, quality, &encoded);
         const WebpBytes owner(encoded);
         if (size == 0 || !encoded) return false;
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
-        if (!file) return false;
-        if (std::fwrite(encoded, 1, size, file.get()) != size) return false;
-        // A full disk may only show when the buffered rest is written at the close.
-        return std::fclose(file.release()) == 0;
+        return static_cast<bool>(save_file(path, {encoded, size}));
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -5,6 +5,8 @@
 
 #include "core/arrays.h"
 #include "core/byte_lists.h"
+#include "core/log.h"
+#include "core/save.h"
 #include "core/util.h"
 #include "core/zip_names.h"
 #include "script/define.h"
@@ -15,11 +17,139 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace kaxo {
 
 namespace {
+
+// An archive of no entries: the end record alone, as every reader of the format accepts it.
+constexpr std::uint8_t empty_archive[22] = {'P', 'K', 5, 6};
+
+// The archive file behind an archive that is changed: libzip reads the old archive from memory
+// and writes the new one into memory, and its commit saves that whole, so that the file is only
+// ever replaced by a complete archive and saved the way every file of the program is saved.
+// Where libzip would remove an archive left without entries, an empty archive is written.
+class ArchiveFile {
+  public:
+    ArchiveFile(std::string path, Buffer old) : path_(std::move(path)), old_(std::move(old)) {
+        zip_error_init(&error_);
+    }
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+    ~ArchiveFile() { zip_error_fini(&error_); }
+
+    const std::string& path() const { return path_; }
+    // The reason of the last failed commit.
+    const Saved& saved() const { return saved_; }
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+        return static_cast<ArchiveFile*>(state)->handle(data, length, command);
+    }
+
+  private:
+    std::span<const std::uint8_t> old() const { return old_.bytes(); }
+
+    zip_int64_t failed(int zip_error, int system_error) {
+        zip_error_set(&error_, zip_error, system_error);
+        return -1;
+    }
+
+    zip_int64_t save(std::span<const std::uint8_t> bytes) {
+        saved_ = save_file(path_.c_str(), bytes);
+        if (!saved_) return failed(ZIP_ER_WRITE, saved_.error);
+        return 0;
+    }
+
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE,
+                ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+        case ZIP_SOURCE_STAT: {
+            if (!old_) return failed(ZIP_ER_READ, ENOENT);
+            auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error_);
+            if (!st) return -1;
+            zip_stat_init(st);
+            st->size = st->comp_size = old().size();
+            st->comp_method = ZIP_CM_STORE;
+            st->encryption_method = ZIP_EM_NONE;
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
+                        ZIP_STAT_ENCRYPTION_METHOD;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_OPEN: read_at_ = 0; return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t n =
+                std::min<std::size_t>(length, old().size() - std::min(read_at_, old().size()));
+            if (n) std::memcpy(data, old().data() + read_at_, n);
+            read_at_ += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t at =
+                zip_source_seek_compute_offset(read_at_, old().size(), data, length, &error_);
+            if (at < 0) return -1;
+            read_at_ = static_cast<std::size_t>(at);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(read_at_);
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&error_, data, length);
+        case ZIP_SOURCE_FREE: return 0;
+        case ZIP_SOURCE_BEGIN_WRITE:
+            written_.clear();
+            write_at_ = 0;
+            return 0;
+        case ZIP_SOURCE_WRITE: {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            if (write_at_ + length > written_.size()) written_.resize(write_at_ + length);
+            if (length) std::memcpy(written_.data() + write_at_, bytes, length);
+            write_at_ += length;
+            return static_cast<zip_int64_t>(length);
+        }
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const zip_int64_t at =
+                zip_source_seek_compute_offset(write_at_, written_.size(), data, length, &error_);
+            if (at < 0) return -1;
+            write_at_ = static_cast<std::size_t>(at);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE: return static_cast<zip_int64_t>(write_at_);
+        case ZIP_SOURCE_COMMIT_WRITE: {
+            const zip_int64_t result = save(written_);
+            std::vector<std::uint8_t>().swap(written_);
+            return result;
+        }
+        case ZIP_SOURCE_ROLLBACK_WRITE: written_.clear(); return 0;
+        case ZIP_SOURCE_REMOVE: return save(empty_archive);
+        default: return failed(ZIP_ER_OPNOTSUPP, 0);
+        }
+    }
+
+    std::string path_;
+    Buffer old_;
+    std::size_t read_at_ = 0;
+    std::vector<std::uint8_t> written_;
+    std::size_t write_at_ = 0;
+    zip_error_t error_;
+    Saved saved_;
+};
+
+// Writes a changed archive; false, and the archive given up, when it could not be written.
+bool commit(zip_t* archive) {
+    if (zip_close(archive) == 0) return true;
+    zip_discard(archive);
+    return false;
+}
 
 struct zip_state {
     static constexpr const char* tag = "Zip";
@@ -28,16 +158,46 @@ struct zip_state {
     bool can_read = false;
     bool can_delete = false;
     int level = 6;
+    // The file of an archive opened for changes.
+    std::unique_ptr<ArchiveFile> file;
 
     zip_state() = default;
     zip_state(const zip_state&) = delete;
     zip_state& operator=(const zip_state&) = delete;
-    // An archive that nobody closed is written as it stands; a failure here has nobody to
-    // tell, and libzip then leaves the earlier file as it was.
+    // An archive that nobody closed is written as it stands; a failure has nobody to throw to,
+    // so the log tells it. The earlier file is then left as it was.
     ~zip_state() {
-        if (archive && zip_close(archive) != 0) zip_discard(archive);
+        if (!archive) return;
+        if (!file) {
+            zip_discard(archive);
+        } else if (!commit(archive)) {
+            message(">>> Could not write ZIP '%s': %s\n", file->path().c_str(),
+                    file->saved().message().c_str());
+        }
     }
 };
+
+// Opens an archive for changes through its `ArchiveFile`.
+zip_t* open_for_changes(zip_state& zip, const std::string& name, int flags) {
+    // The archive is written only at its close, which is too late to tell the script that it
+    // cannot be.
+    if (!may_save(name.c_str())) return nullptr;
+    Buffer old;
+    struct stat st {};
+    if (!(flags & ZIP_TRUNCATE) && ::stat(name.c_str(), &st) == 0) {
+        old = read_file(name.c_str());
+        if (!old) return nullptr;
+    }
+    zip.file = std::make_unique<ArchiveFile>(name, std::move(old));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_function_create(ArchiveFile::callback, zip.file.get(), &error);
+    zip_t* archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
+    if (source && !archive) zip_source_free(source);
+    zip_error_fini(&error);
+    return archive;
+}
 
 constexpr int default_level = 6;
 constexpr int max_level = 9;
@@ -65,10 +225,14 @@ enum class AddStep { done, open, write, close };
 
 // Adds (or replaces) the entry with a copy of `bytes`.
 AddStep add_entry(zip_state& zip, const std::string& name, std::span<const std::uint8_t> bytes) {
-    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (!copy) throw std::bad_alloc();
-    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-    zip_source_t* source = zip_source_buffer(zip.archive, copy, bytes.size(), 1);
+    // An empty entry needs no copy: libzip would never free one of no bytes.
+    void* copy = nullptr;
+    if (!bytes.empty()) {
+        copy = std::malloc(bytes.size());
+        if (!copy) throw std::bad_alloc();
+        std::memcpy(copy, bytes.data(), bytes.size());
+    }
+    zip_source_t* source = zip_source_buffer(zip.archive, copy, bytes.size(), copy ? 1 : 0);
     if (!source) {
         std::free(copy);
         return AddStep::write;
@@ -105,10 +269,12 @@ void construct(script::Call& call) {
 
     auto zip = std::make_unique<zip_state>();
     int flags = 0;
+    bool changes = true;
     switch (mode.empty() ? '\0' : mode[0]) {
     case 'r':
         zip->can_read = true;
         flags = ZIP_RDONLY;
+        changes = false;
         break;
     case 'w':
         zip->can_write = true;
@@ -122,8 +288,15 @@ void construct(script::Call& call) {
     default: script::fail("Unknown mode for ZIP '%s'", mode.c_str());
     }
     zip->level = level;
-    int error = 0;
-    zip->archive = zip_open(name.c_str(), flags, &error);
+    if (changes) {
+        // Nothing to append to: the archive starts empty, and is written even so.
+        struct stat st {};
+        if (flags == ZIP_CREATE && ::stat(name.c_str(), &st) != 0) flags |= ZIP_TRUNCATE;
+        zip->archive = open_for_changes(*zip, name, flags);
+    } else {
+        int error = 0;
+        zip->archive = zip_open(name.c_str(), flags, &error);
+    }
     if (!zip->archive) script::fail("cannot open ZIP '%s'", name.c_str());
     script::push_record(J, std::move(zip), script::Prototype::constructor);
     call.result_pushed();
@@ -133,14 +306,11 @@ void close(script::Call& call) {
     zip_state& zip = call.self<zip_state>();
     if (!zip.archive) return;
     zip_t* archive = std::exchange(zip.archive, nullptr);
-    if (zip.can_read) {
+    if (!zip.file) {
         zip_discard(archive);
         return;
     }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        script::fail("ZIP error!");
-    }
+    if (!commit(archive)) script::fail("ZIP error!");
 }
 
 void num_entries(script::Call& call) {
@@ -190,14 +360,8 @@ void extract_file(script::Call& call) {
     if (!bytes)
         script::fail("Could not extract '%s' into '%s' from ZIP (zip_entry_open)!", entry.c_str(),
                      path.c_str());
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = file && std::fclose(file) == 0;
-    if (!written)
+    if (!save_file(path.c_str(), bytes.bytes()))
         script::fail("Could not extract '%s' into '%s' from ZIP (zip_entry_fread)!", entry.c_str(),
-                     path.c_str());
-    if (!closed)
-        script::fail("Could not extract '%s' into '%s' from ZIP (zip_entry_close)!", entry.c_str(),
                      path.c_str());
 }
 

@@ -1,9 +1,9 @@
 #include "edit/editor.h"
 
 #include "core/kaxo.h"
+#include "core/save.h"
 #include "core/util.h"
 #include "core/zip_names.h"
-#include "edit/save_file.h"
 
 #include <algorithm>
 #include <cassert>
@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace kaxo::edit {
 
@@ -147,10 +149,14 @@ void delete_word_right(edi* e) {
     while (class_at(e, e->x) == c);
 }
 
+// A space that could not be inserted (out of memory) ends the Tab, which would never reach its
+// column otherwise.
 void tab(edi* e) {
-    do
+    do {
+        const int before = e->x;
         edi_insert_char(e, ' ');
-    while (e->x % tab_width != 0);
+        if (e->x == before) return;
+    } while (e->x % tab_width != 0);
 }
 
 void untab(edi* e) {
@@ -200,14 +206,22 @@ void edi_copy_line(edi* e, const char* text, int length, bool line_end) {
     e->cnp[e->cnp_len] = '\0';
 }
 
-// The alphanumeric run that holds the cursor column, or "" when the cursor is on no word.
+// Whether the character at `x` belongs to a name that the help may explain: letters, digits and
+// the underscores of constants such as PDF_TIMES.
+bool in_help_word(const edi* e, int x) {
+    return class_at(e, x) == CharClass::alnum ||
+           (x >= 0 && static_cast<std::uint32_t>(x) < e->cursor->length &&
+            e->cursor->txt[x] == '_');
+}
+
+// The name that holds the cursor column, or "" when the cursor is on no name.
 std::string word_at_cursor(const edi* e) {
-    if (class_at(e, e->x) != CharClass::alnum) return {};
+    if (!in_help_word(e, e->x)) return {};
     int start = e->x;
-    while (start > 0 && class_at(e, start - 1) == CharClass::alnum)
+    while (start > 0 && in_help_word(e, start - 1))
         --start;
     int end = e->x;
-    while (class_at(e, end) == CharClass::alnum)
+    while (in_help_word(e, end))
         ++end;
     return std::string(e->cursor->txt + start, end - start);
 }
@@ -248,12 +262,10 @@ void goto_line(edi* e) {
 
 // Saves when needed; false (and the reason shown) when the text could not be written.
 bool save(edi* e, LoopState& state) {
-    if (const char* error = edi_save(e, e->file_name)) {
-        state.message = error;
-        e->message = state.message.c_str();
-        return false;
-    }
-    return true;
+    state.message = edi_save(e, e->file_name);
+    if (state.message.empty()) return true;
+    e->message = state.message.c_str();
+    return false;
 }
 
 int run(edi* e, LoopState& state) {
@@ -374,11 +386,11 @@ int carry_out(edi* e, LoopState& state, Command command, bool shift) {
 }
 
 // A new script: the template becomes its first text. False when it cannot be had; the reason
-// is then on standard error.
+// is then on standard error. The new file never takes the place of one that appeared meanwhile.
 bool load_template(edi* e, const char* file_name) {
     if (Kaxo.boot_zip && ut_file_exists(Kaxo.boot_zip)) {
         const Buffer text = read_zip_entry(Kaxo.boot_zip, template_entry);
-        if (!text || write_whole_file(file_name, text.bytes()) != nullptr) {
+        if (!text || !create_file(file_name, text.bytes())) {
             std::fputs("Can't load template", stderr);
             return false;
         }
@@ -634,9 +646,12 @@ const char* edi_load(edi* e, const char* file_name) {
                 lin_insertline(e, e->cursor, l);
                 e->cursor = l;
             } else if (c == '\t') {
-                do
+                // A space that does not fit is dropped, and with it the rest of the tab.
+                std::uint32_t before;
+                do {
+                    before = e->cursor->length;
                     lin_appendch(e, e->cursor, ' ');
-                while (e->cursor->length % tab_width != 0);
+                } while (e->cursor->length != before && e->cursor->length % tab_width != 0);
             } else if (c != '\r') {
                 lin_appendch(e, e->cursor, c);
             }
@@ -654,17 +669,21 @@ const char* edi_load(edi* e, const char* file_name) {
     return nullptr;
 }
 
-const char* edi_save(edi* e, const char* file_name) {
+std::string edi_save(edi* e, const char* file_name) {
     std::string text;
-    for (const textline* l = e->first; l; l = l->next) {
-        text.append(l->txt, l->length);
-        if (l->newline) text += '\n';
+    try {
+        for (const textline* l = e->first; l; l = l->next) {
+            text.append(l->txt, l->length);
+            if (l->newline) text += '\n';
+        }
+    } catch (const std::bad_alloc&) {
+        return "Out of memory!";
     }
-    const char* error = write_whole_file(
-        file_name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    if (error) return error;
+    const Saved saved =
+        save_file(file_name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    if (!saved) return saved.message();
     e->changed = 0;
-    return nullptr;
+    return {};
 }
 
 int edi_key(edi* e, LoopState& state, int code, bool shift) {
@@ -708,7 +727,10 @@ int edi_edit(const Terminal& term, const char* file_name, bool lines50, const ch
     std::unique_ptr<edi, EdiDeleter> e(lin_newedi(file_name, term));
     if (!e) return unloadable("Out of memory!");
     e->error_text = error_text;
-    if (ut_file_exists(file_name)) {
+    // Any name that is there, readable or not, is the user's file: only a name that does not
+    // exist starts from the template.
+    struct stat there {};
+    if (::stat(file_name, &there) == 0 || errno != ENOENT) {
         if (const char* error = edi_load(e.get(), file_name)) return unloadable(error);
         if (error_text && !e->message) e->message = error_text;
     } else if (!load_template(e.get(), file_name)) {

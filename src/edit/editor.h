@@ -35,8 +35,8 @@ struct sel_box {
 
 // Null, or the reason the file could not be read.
 const char* edi_load(edi* e, const char* file_name);
-// Null, or the reason the file could not be written; the old file is then left as it was.
-const char* edi_save(edi* e, const char* file_name);
+// Empty, or the reason the file could not be written; the old file is then left as it was.
+std::string edi_save(edi* e, const char* file_name);
 // The key loop: `answer_quit` or `answer_run`.
 int edi_loop(edi* e);
 // One pass of the key loop for an already read key: 0 to go on, or the loop's answer.

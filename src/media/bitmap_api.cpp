@@ -89,10 +89,10 @@ BitmapPtr from_bytearray(script::Call& call) {
     return bmp;
 }
 
-// The types whose loaders of the media library and its JPEG add-on trust their input: files of
-// them are read through our loader, which checks them first.
+// The types that our loader decodes or checks before a library's reader sees them: files of
+// them are read through it rather than through the media library's file loader.
 const char* checked_type(const char* extension) {
-    for (const char* type : {"bmp", "pcx", "tga", "jpg"}) {
+    for (const char* type : {"bmp", "pcx", "tga", "jpg", "png"}) {
         if (strcasecmp(extension, type) == 0) return type;
     }
     return strcasecmp(extension, "jpeg") == 0 ? "jpg" : nullptr;

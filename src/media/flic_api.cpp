@@ -1,6 +1,7 @@
 // FLI and FLC animations through the media library's one FLIC player: the script pulls the due
 // frame into the render target from `Loop()`.
 #include "media/bitmap.h"
+#include "media/flic_check.h"
 #include "media/media.h"
 
 #include <allegro.h>
@@ -27,7 +28,8 @@ void flic_open(script::Call& call) {
     js_State* J = call.state();
     const std::string path = call.string(1);
     close_player();
-    if (open_fli(path.c_str()) != FLI_OK) script::fail("Could not open FLC/FLI %s", path.c_str());
+    if (open_checked_fli(path.c_str()) != FLI_OK)
+        script::fail("Could not open FLC/FLI %s", path.c_str());
     open = true;
     if (next_fli_frame(1) != FLI_OK || !fli_bitmap) {
         close_player();

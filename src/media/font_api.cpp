@@ -44,16 +44,6 @@ void push_ranges(js_State* J, FONT* f) {
     }
 }
 
-bool is_grx_file(const char* path) {
-    constexpr unsigned char magic[] = {0x14, 0x02, 0x59, 0x19};
-    unsigned char head[sizeof magic] = {};
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    const bool whole = std::fread(head, 1, sizeof head, file) == sizeof head;
-    std::fclose(file);
-    return whole && std::memcmp(head, magic, sizeof magic) == 0;
-}
-
 void construct(script::Call& call) {
     js_State* J = call.state();
     script::collect_garbage(J);
@@ -65,13 +55,8 @@ void construct(script::Call& call) {
             PACKFILE* stream = open_zipfile1(name.c_str());
             if (!stream) script::fail("Can't load font '%s'", name.c_str());
             f = font_load_grx_pf(stream);
-        } else if (is_grx_file(name.c_str())) {
-            // The library's own reader of these files trusts their sizes.
-            f = font_load_grx_pf(pack_fopen(name.c_str(), F_READ));
         } else {
-            // Fonts drawn in pictures are read by the library's image loaders.
-            f = image_file_is_plausible(name.c_str()) ? load_font(name.c_str(), nullptr, nullptr)
-                                                      : nullptr;
+            f = load_font_file(name.c_str());
         }
         if (!f) script::fail("Can't load font '%s'", name.c_str());
     }

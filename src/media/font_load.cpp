@@ -1,13 +1,16 @@
 #include "media/font_load.h"
 
+#include "core/util.h"
 #include "media/image_load.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <strings.h>
 #include <utility>
 
 namespace kaxo::media {
@@ -69,6 +72,89 @@ int row_bytes(int width) {
     return (width + 7) / 8;
 }
 
+// The media library draws a glyph of width 0 as one of 65536 columns. A font that has such
+// glyphs gets the library's own methods but for drawing, which passes over them: they have no
+// pixels and advance by nothing.
+const FONT_GLYPH* glyph_of(const FONT* f, int code) {
+    for (const auto* range = static_cast<const FONT_MONO_DATA*>(f->data); range;
+         range = range->next)
+        if (code >= range->begin && code < range->end) return range->glyphs[code - range->begin];
+    return nullptr;
+}
+
+int render_char_or_nothing(const FONT* f, int code, int fg, int bg, BITMAP* bmp, int x, int y) {
+    const FONT_GLYPH* glyph = glyph_of(f, code);
+    if (!glyph) glyph = glyph_of(f, allegro_404_char);
+    if (!glyph || glyph->w == 0) return 0;
+    return font_vtable_mono->render_char(f, code, fg, bg, bmp, x, y);
+}
+
+void render_or_nothing(const FONT* f, const char* text, int fg, int bg, BITMAP* bmp, int x, int y) {
+    acquire_bitmap(bmp);
+    if (fg < 0 && bg >= 0) {
+        // The library's way for a coloured background behind glyphs in the mask colour.
+        rectfill(bmp, x, y, x + text_length(f, text) - 1, y + text_height(f) - 1, bg);
+        bg = -1;
+    }
+    const char* p = text;
+    while (const int code = ugetxc(&p))
+        x += render_char_or_nothing(f, code, fg, bg, bmp, x, y);
+    release_bitmap(bmp);
+}
+
+FONT_VTABLE* zero_width_vtable() {
+    static FONT_VTABLE table = [] {
+        FONT_VTABLE t = *font_vtable_mono;
+        t.render_char = render_char_or_nothing;
+        t.render = render_or_nothing;
+        return t;
+    }();
+    return &table;
+}
+
+// A BIOS font is 256 glyphs of 8 × 8 or 8 × 16 pixels, a byte a row; the library takes any other
+// size for the larger kind and leaves what the file lacks uninitialised.
+constexpr long bios_font_sizes[] = {256 * 8, 256 * 16};
+
+// The library takes the glyphs of a font picture from a grid of cells drawn in a border colour
+// (index 255, or yellow in true colour): a cell starts at a border pixel with border to its right
+// and below and a glyph pixel diagonally in. It reads the first glyph of a picture without one
+// from memory that it never filled, so such pictures are refused first.
+bool has_glyph_corner(BITMAP* bmp) {
+    const int depth = bitmap_color_depth(bmp);
+    const int border = depth == 8 ? 255 : makecol_depth(depth, 255, 255, 0);
+    for (int y = 0; y + 1 < bmp->h; ++y)
+        for (int x = 0; x + 1 < bmp->w; ++x)
+            if (getpixel(bmp, x, y) == border && getpixel(bmp, x + 1, y) == border &&
+                getpixel(bmp, x, y + 1) == border && getpixel(bmp, x + 1, y + 1) != border)
+                return true;
+    return false;
+}
+
+// Whether the picture holds a glyph, read as the library's font loader reads it: pictures of
+// 256 colours keep their palette indices.
+bool picture_has_glyph(const char* path) {
+    const int conversion = get_color_conversion();
+    set_color_conversion(COLORCONV_MOST | COLORCONV_KEEP_TRANS);
+    BITMAP* bmp = load_bitmap(path, nullptr);
+    set_color_conversion(conversion);
+    if (!bmp) return false;
+    const bool found = has_glyph_corner(bmp);
+    destroy_bitmap(bmp);
+    return found;
+}
+
+// The file's first bytes and its size, or false when it cannot be read.
+bool file_head(const char* path, unsigned char (&head)[4], long& size) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    const bool sized = std::fseek(file, 0, SEEK_END) == 0 && (size = std::ftell(file)) >= 0;
+    std::fclose(file);
+    if (got < sizeof head) std::memset(head + got, 0, sizeof head - got);
+    return sized;
+}
+
 } // namespace
 
 FONT* font_from_grx(std::span<const std::uint8_t> bytes) {
@@ -91,6 +177,7 @@ FONT* font_from_grx(std::span<const std::uint8_t> bytes) {
         if (!in.has(2 * static_cast<std::size_t>(count))) return nullptr;
         widths = in.take(2 * static_cast<std::size_t>(count));
     }
+    bool zero_width = false;
     MonoFont built;
     built.font = static_cast<FONT*>(std::calloc(1, sizeof(FONT)));
     built.data = static_cast<FONT_MONO_DATA*>(std::calloc(1, sizeof(FONT_MONO_DATA)));
@@ -105,6 +192,7 @@ FONT* font_from_grx(std::span<const std::uint8_t> bytes) {
         if (!in.has(size)) return nullptr;
         auto* glyph = static_cast<FONT_GLYPH*>(std::malloc(sizeof(FONT_GLYPH) + size));
         if (!glyph) return nullptr;
+        zero_width = zero_width || w == 0;
         glyph->w = static_cast<short>(w);
         glyph->h = static_cast<short>(height);
         std::memcpy(glyph->dat, in.take(size), size);
@@ -115,8 +203,29 @@ FONT* font_from_grx(std::span<const std::uint8_t> bytes) {
     built.data->end = last + 1;
     built.font->data = built.data;
     built.font->height = height;
-    built.font->vtable = font_vtable_mono;
+    built.font->vtable = zero_width ? zero_width_vtable() : font_vtable_mono;
     return built.release();
+}
+
+FONT* load_font_file(const char* path) {
+    unsigned char head[4];
+    long size = 0;
+    if (!file_head(path, head, size)) return nullptr;
+    const std::uint32_t magic =
+        head[0] | head[1] << 8 | head[2] << 16 | static_cast<std::uint32_t>(head[3]) << 24;
+    // The library's own reader of these files trusts their sizes.
+    if (magic == grx_magic) return font_load_grx_pf(pack_fopen(path, F_READ));
+    if (strcasecmp(ut_file_extension(path), "fnt") == 0) {
+        if (size != bios_font_sizes[0] && size != bios_font_sizes[1]) return nullptr;
+        return load_font(path, nullptr, nullptr);
+    }
+    // Fonts drawn in pictures are read by the library's image loaders.
+    if (!image_file_is_plausible(path)) return nullptr;
+    const char* extension = ut_file_extension(path);
+    const bool picture = strcasecmp(extension, "bmp") == 0 || strcasecmp(extension, "pcx") == 0 ||
+                         strcasecmp(extension, "tga") == 0 || strcasecmp(extension, "lbm") == 0;
+    if (picture && !picture_has_glyph(path)) return nullptr;
+    return load_font(path, nullptr, nullptr);
 }
 
 } // namespace kaxo::media

@@ -19,4 +19,9 @@ namespace kaxo::media {
 // The same from the bytes of a whole file.
 FONT* font_from_grx(std::span<const std::uint8_t> bytes);
 
+// A font file by its path, as the `Font` class loads it: GRX files by the reader above, BIOS
+// fonts (`.fnt` files of 2048 or 4096 bytes) and fonts drawn in pictures by the media library;
+// nullptr for a file that is no font of these kinds.
+FONT* load_font_file(const char* path);
+
 } // namespace kaxo::media

@@ -13,6 +13,9 @@ extern "C" {
 BITMAP* image_load_pf(PACKFILE* stream, RGB* palette, const char* type);
 }
 
+#include "media/bitmap.h"
+#include "media/picture.h"
+
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -33,9 +36,13 @@ template <class T> struct UninitialisedAllocator : std::allocator<T> {
 
 using StreamBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
-// False for a BMP, PCX or TGA file (by its extension) whose header no picture has; such files
-// are refused before the media library's own loaders see them.
+// False for a BMP, PCX or TGA file (by its extension) that is not a whole picture or whose runs
+// reach past their rows; such files are refused before the media library's own readers (of
+// bitmap fonts) see them.
 bool image_file_is_plausible(const char* path);
+
+// A 32-bit bitmap of a decoded picture, alpha and all; throws std::bad_alloc.
+BitmapPtr picture_bitmap(const Picture& picture);
 
 // The rest of an open stream; throws std::bad_alloc when it does not fit in memory.
 StreamBytes read_stream(PACKFILE* stream);

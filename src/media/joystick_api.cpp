@@ -1,6 +1,8 @@
 // Joysticks through the media library's driver: polling, calibration and calibration files.
 #include "core/kaxo.h"
 #include "core/log.h"
+#include "core/save.h"
+#include "media/joystick_data.h"
 #include "media/media.h"
 #include "script/define.h"
 
@@ -108,14 +110,16 @@ void calibrate_name(script::Call& call) {
 void load_data(script::Call& call) {
     const std::string path = call.string(1);
     if (!Kaxo.joystick_available) return;
-    if (load_joystick_data(path.c_str()) != 0)
+    if (load_joystick_file(path.c_str()) != 0)
         script::fail("Can't load joystick data from '%s'", path.c_str());
 }
 
 void save_data(script::Call& call) {
     const std::string path = call.string(1);
     if (!Kaxo.joystick_available) return;
-    if (save_joystick_data(path.c_str()) != 0)
+    // The library writes to a name only; its file is then saved as every file is.
+    if (!save_through_file(path.c_str(),
+                           [](const char* name) { return save_joystick_data(name) == 0; }))
         script::fail("Can't save joystick data to '%s'", path.c_str());
 }
 

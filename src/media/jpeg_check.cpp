@@ -1,5 +1,7 @@
 #include "media/jpeg_check.h"
 
+#include "media/picture.h"
+
 #include <array>
 
 namespace kaxo::media {
@@ -16,7 +18,6 @@ constexpr std::uint8_t dri = 0xDD;
 constexpr std::uint8_t sof_baseline = 0xC0;
 constexpr std::uint8_t sof_extended = 0xC1;
 constexpr std::uint8_t sof_progressive = 0xC2;
-constexpr int max_side = 32767;
 constexpr int max_tables = 4;
 constexpr int max_sampling = 4;
 constexpr int huffman_codes = 16;
@@ -42,7 +43,8 @@ struct Tables {
 bool check_frame(std::span<const std::uint8_t> s, Frame& frame) {
     if (s.size() < 6 || s[0] != 8) return false;
     const int height = u16(s, 1), width = u16(s, 3), count = s[5];
-    if (height == 0 || width == 0 || height > max_side || width > max_side) return false;
+    // The decoder allocates the whole picture before it reads a byte of it.
+    if (!plausible_picture_size(width, height)) return false;
     if ((count != 1 && count != 3) || s.size() != 6 + 3 * static_cast<std::size_t>(count))
         return false;
     for (int c = 0; c < count; ++c) {

@@ -1,5 +1,6 @@
 // MIDI songs through the media library's one player, and raw MIDI output.
 #include "core/kaxo.h"
+#include "core/util.h"
 #include "core/zip_names.h"
 #include "media/media.h"
 #include "media/midi_check.h"
@@ -16,26 +17,33 @@ namespace {
 
 constexpr const char* midi_tag = "Midi";
 
-// The song the player was last given and whether it loops: a song collected while it plays is
-// stopped first, and one that measuring another interrupts is started again where it was.
+// The song the player was last given, whether it loops and whether it is paused: a song
+// collected while it plays is stopped first, and one that measuring another interrupts is
+// started again where it was.
 MIDI* playing = nullptr;
 bool playing_loops = false;
+bool paused = false;
 
-// The library measures a song by playing it silently, which stops the song that plays now.
+// The library measures a song by playing it silently to its end, which takes the player from
+// the song that plays now and leaves its clock at the measured song's end. Both are put back:
+// the interrupted song goes on from the beat it had reached (paused if it was), and the clock
+// reads as before.
 int measured_length(MIDI* song) {
     MIDI* interrupted = Kaxo.midi_available && midi_pos >= 0 ? playing : nullptr;
-    const long position = midi_pos;
+    const long position = midi_pos, time = midi_time;
+    const long loop_start = midi_loop_start, loop_end = midi_loop_end;
     const int length = get_midi_length(song);
     if (interrupted) {
         play_midi(interrupted, playing_loops);
         midi_seek(static_cast<int>(position));
+        if (paused) midi_pause();
     }
+    midi_loop_start = loop_start;
+    midi_loop_end = loop_end;
+    midi_pos = position;
+    midi_time = time;
     return length;
 }
-
-struct PackCloser {
-    void operator()(PACKFILE* f) const noexcept { pack_fclose(f); }
-};
 
 void finalize_midi(js_State*, void* data) {
     auto* song = static_cast<MIDI*>(data);
@@ -46,11 +54,13 @@ void finalize_midi(js_State*, void* data) {
     destroy_midi(song);
 }
 
+// The file is read whole, so that its track sizes can be checked before the library allocates
+// them.
 MIDI* load_song(const std::string& name) {
-    if (name.find('=') == std::string::npos) return load_midi(name.c_str());
-    const std::unique_ptr<PACKFILE, PackCloser> stream(open_zipfile1(name.c_str()));
-    if (!stream) script::fail("Can't load midi '%s'", name.c_str());
-    return load_midi_pf(stream.get());
+    const bool entry = name.find('=') != std::string::npos;
+    Buffer file = entry ? read_zip_entry(name) : read_file(name.c_str());
+    if (entry && !file) script::fail("Can't load midi '%s'", name.c_str());
+    return load_checked_midi(std::move(file));
 }
 
 void construct(script::Call& call) {
@@ -58,10 +68,6 @@ void construct(script::Call& call) {
     script::collect_garbage(J);
     const std::string name = call.string(1);
     MIDI* song = load_song(name);
-    if (song && !midi_is_well_formed(song)) {
-        destroy_midi(song);
-        song = nullptr;
-    }
     if (!song) script::fail("Can't load midi '%s'", name.c_str());
     struct Owner {
         MIDI* song;
@@ -86,6 +92,7 @@ void play(script::Call& call) {
     play_midi(song, loop);
     playing = song;
     playing_loops = loop;
+    paused = false;
 }
 
 void is_playing(script::Call& call) {
@@ -96,14 +103,19 @@ void stop(script::Call&) {
     if (!Kaxo.midi_available) return;
     stop_midi();
     playing = nullptr;
+    paused = false;
 }
 
 void pause(script::Call&) {
-    if (Kaxo.midi_available) midi_pause();
+    if (!Kaxo.midi_available) return;
+    midi_pause();
+    paused = playing != nullptr;
 }
 
 void resume(script::Call&) {
-    if (Kaxo.midi_available) midi_resume();
+    if (!Kaxo.midi_available) return;
+    midi_resume();
+    paused = false;
 }
 
 void out(script::Call& call) {
@@ -145,6 +157,7 @@ constexpr script::Function methods[] = {
 
 void init_midi(js_State* J) {
     playing = nullptr;
+    paused = false;
     script::define_boolean_object(J, "MIDI_AVAILABLE", Kaxo.midi_available);
     script::define_functions(J, functions);
     script::define_class(J, {"Midi", "Midi", 1, script::native<construct>, methods});

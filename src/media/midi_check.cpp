@@ -1,6 +1,10 @@
 #include "media/midi_check.h"
 
+#include "core/streams.h"
+
 #include <allegro.h>
+
+#include <cstring>
 
 namespace kaxo::media {
 
@@ -95,6 +99,65 @@ bool midi_is_well_formed(const MIDI* song) {
             return false;
     }
     return true;
+}
+
+namespace {
+
+std::uint32_t big_endian32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+std::uint32_t little_endian32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
+}
+
+bool tag_at(std::span<const std::uint8_t> file, std::size_t at, const char* tag) {
+    return file.size() >= 4 && at <= file.size() - 4 && std::memcmp(&file[at], tag, 4) == 0;
+}
+
+// Where the standard MIDI file starts: at 0, or in the "data" chunk of a RIFF file.
+std::size_t song_start(std::span<const std::uint8_t> file) {
+    if (!tag_at(file, 0, "RIFF") || !tag_at(file, 8, "RMID")) return 0;
+    for (std::size_t at = 12; file.size() >= 8 && at <= file.size() - 8;) {
+        if (tag_at(file, at, "data")) return at + 8;
+        const std::uint32_t size = little_endian32(&file[at + 4]);
+        if (size > file.size() - at - 8) break;
+        at += 8 + size + (size & 1);
+    }
+    return file.size();
+}
+
+} // namespace
+
+bool midi_file_is_whole(std::span<const std::uint8_t> file) {
+    constexpr std::size_t header_bytes = 14, chunk_head = 8;
+    constexpr int most_tracks = MIDI_TRACKS;
+    std::size_t at = song_start(file);
+    if (!tag_at(file, at, "MThd") || file.size() - at < header_bytes) return false;
+    const int tracks = file[at + 10] << 8 | file[at + 11];
+    if (tracks < 1 || tracks > most_tracks) return false;
+    // The reader takes the header as 14 bytes whatever its length field says.
+    at += header_bytes;
+    for (int t = 0; t < tracks; ++t) {
+        if (!tag_at(file, at, "MTrk") || file.size() - at < chunk_head) return false;
+        const std::uint32_t length = big_endian32(&file[at + 4]);
+        if (length > file.size() - at - chunk_head) return false;
+        at += chunk_head + length;
+    }
+    return true;
+}
+
+MIDI* load_checked_midi(Buffer file) {
+    if (!file || !midi_file_is_whole(file.bytes())) return nullptr;
+    PACKFILE* stream = open_memory_stream(std::move(file));
+    if (!stream) return nullptr;
+    MIDI* song = load_midi_pf(stream);
+    pack_fclose(stream);
+    if (song && !midi_is_well_formed(song)) {
+        destroy_midi(song);
+        song = nullptr;
+    }
+    return song;
 }
 
 } // namespace kaxo::media

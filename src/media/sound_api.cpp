@@ -6,7 +6,10 @@
 #include "core/log.h"
 #include "core/util.h"
 #include "core/zip_names.h"
+#include "media/image_load.h"
 #include "media/media.h"
+#include "media/sample_check.h"
+#include "media/voc_load.h"
 #include "script/define.h"
 
 #include <allegro.h>
@@ -69,17 +72,31 @@ SamplePtr load_entry(const std::string& name) {
     const std::unique_ptr<PACKFILE, PackCloser> stream(open_zipfile1(name.c_str()));
     if (!stream) return nullptr;
     const char* extension = ut_file_extension(name.c_str());
-    if (strcasecmp(extension, "voc") == 0) return SamplePtr(load_voc_pf(stream.get()));
-    if (strcasecmp(extension, "wav") == 0) return SamplePtr(load_wav_pf(stream.get()));
+    if (strcasecmp(extension, "voc") == 0) {
+        const StreamBytes bytes = read_stream(stream.get());
+        return SamplePtr(load_voc_bytes(bytes));
+    }
+    if (strcasecmp(extension, "wav") == 0) return SamplePtr(load_checked_wav(read_zip_entry(name)));
     return nullptr;
+}
+
+// The library's VOC reader takes only a file's first block, and no stereo: VOC files are read
+// here; WAV files are checked before the library reads them, as it trusts their chunk sizes.
+SamplePtr load_file(const std::string& name) {
+    const char* extension = ut_file_extension(name.c_str());
+    if (strcasecmp(extension, "wav") == 0)
+        return SamplePtr(load_checked_wav(read_file(name.c_str())));
+    if (strcasecmp(extension, "voc") != 0) return SamplePtr(load_sample(name.c_str()));
+    const Buffer bytes = read_file(name.c_str());
+    if (!bytes) return nullptr;
+    return SamplePtr(load_voc_bytes(bytes.bytes()));
 }
 
 void construct(script::Call& call) {
     js_State* J = call.state();
     script::collect_garbage(J);
     const std::string name = call.string(1);
-    SamplePtr sample = name.find('=') != std::string::npos ? load_entry(name)
-                                                           : SamplePtr(load_sample(name.c_str()));
+    SamplePtr sample = name.find('=') != std::string::npos ? load_entry(name) : load_file(name);
     if (!sample) script::fail("Can't load sample '%s'", name.c_str());
     SAMPLE* s = sample.get();
     script::push_userdata(J, sample_tag, s, finalize_sample, script::Prototype::constructor);

@@ -9,6 +9,7 @@ function Setup() {
     // Four quarter notes at 120 beats a minute; the library counts the seconds it has begun.
     Check(song.length >= 1 && song.length <= 2, "length in seconds: " + song.length);
     var entry = new Midi("media/media.zip=tune.mid");
+    CheckEqual(new Midi("media/tune.rmi").length, song.length, "the same song in a RIFF file");
     CheckEqual(entry.filename, "media/media.zip=tune.mid");
     ["media/nope.mid", "media/known.png", "media/short.mid", "media/noend.mid", "media/tone8.wav", "media/media.zip=nope.mid", "media/nope.zip=tune.mid"].forEach(function (p) {
         CheckThrows(function () { new Midi(p); }, "Can't load midi '" + p + "'");

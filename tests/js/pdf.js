@@ -53,6 +53,17 @@ function Setup() {
     CheckThrows(function () { pdf.AddImageFile(0, 0, 10, 10, "missing.png"); },
                 "Could not add image 'missing.png': No such file or directory");
     CheckThrows(function () { pdf.AddImageFile(0, 0, 10, 10, "test.js"); }, "Could not add image 'test.js': ");
+    // Pictures that begin as PNG and BMP files do but are none.
+    var fake = new File("fake.png", "w");
+    [0x89, 0x50, 0x4E, 0x47, 13, 10, 26, 10, 1, 2, 3].forEach(function (b) { fake.WriteByte(b); });
+    fake.Close();
+    CheckThrows(function () { pdf.AddImageFile(0, 0, 10, 10, "fake.png"); },
+                "Could not add image 'fake.png': damaged or unsupported png image");
+    fake = new File("fake.bmp", "w");
+    fake.WriteString("BM and no more");
+    fake.Close();
+    CheckThrows(function () { pdf.AddImageFile(0, 0, 10, 10, "fake.bmp"); },
+                "Could not add image 'fake.bmp': damaged or unsupported bmp image");
     CheckThrows(function () { pdf.AddBarcode(PDF_BARCODE_39, 0, 0, 100, 20, "\u00e9\u00e9", black); },
                 "Could not add barcode: ");
     CheckThrows(function () { pdf.AddBarcode(7, 0, 0, 100, 20, "A", black); }, "Could not add barcode: ");

@@ -1,13 +1,7 @@
 # Helpers for shell tests: a fresh folder with the boot archive, and checks that explain what
 # they expected. Each test is called with the kaxo binary and the dist folder.
 set -u
-kaxo=$(realpath "$1")
-dist=$(realpath "$2")
-tests=$(realpath "$(dirname "${BASH_SOURCE[0]}")/..")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$dist/JSBOOT.ZIP" "$work/"
-cd "$work"
+. "$(dirname "${BASH_SOURCE[0]}")/scratch.sh" "$@"
 
 failures=0
 fail() {

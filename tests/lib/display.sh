@@ -1,11 +1,13 @@
-# A display of the test's own, so that its keys and pointer moves reach only its window.
+# A display of the test's own, so that its keys and pointer moves reach only its window. The
+# server does not reset when its last client leaves: a program started in that moment, as a test
+# that starts one program after another does, would find its connection dropped.
 # Tests start at once, so a free number may be taken between looking and starting: the display
 # is ours only once its lock file names our server.
 start_display() {
     local n=200
     for _ in $(seq 50); do
         while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-        Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         display_pid=$!
         for _ in $(seq 100); do
             kill -0 "$display_pid" 2>/dev/null || break
@@ -22,6 +24,23 @@ start_display() {
     done
     echo "FAIL: no display"
     exit 1
+}
+
+# Waits for the editor's window, the visible one of 640 x 400 pixels, and puts the pointer over it
+# so that keys reach it; false when the program (process $1) ends first or after 30 seconds.
+find_editor_window() {
+    for _ in $(seq 300); do
+        kill -0 "$1" 2>/dev/null || return 1
+        for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+            if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 640x400'; then
+                xdotool mousemove --window "$w" 320 200
+                sleep 0.3
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
 }
 
 # Waits until the program's window is mapped and puts the pointer over it.

@@ -25,19 +25,7 @@ fail() {
 
 # The editor's window is the visible one of 640 x 400 pixels; keys reach it once the pointer is
 # over it. Every run and every return to the editor opens a new window.
-editor_window() {
-    for _ in $(seq 300); do
-        for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-            if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 640x400'; then
-                xdotool mousemove --window "$w" 320 200
-                sleep 0.3
-                return 0
-            fi
-        done
-        sleep 0.1
-    done
-    fail "no editor window"
-}
+editor_window() { find_editor_window $pid || fail "no editor window"; }
 keys() {
     xdotool key --delay 80 "$@"
     sleep 0.3

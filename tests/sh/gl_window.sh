@@ -18,22 +18,19 @@ cp "$dist/JSBOOT.ZIP" "$work/"
 cd "$work"
 . "$here/tests/lib/preload.sh"
 
-display=170
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display"
+. "$here/tests/lib/xvfb.sh"
+start_xvfb -screen 0 1024x768x24
 
 fail() {
     echo "FAIL: $*"
     echo "--- stdout"; cat stdout 2>/dev/null || true
+    echo "--- stderr"; cat stderr 2>/dev/null || true
     exit 1
 }
 
 # Waits until standard output has a line, or the program has ended.
 wait_for() {
-    for _ in $(seq 300); do
+    for _ in $(seq 600); do
         grep -q -x "$1" stdout && return 0
         kill -0 "$pid" 2>/dev/null || fail "the program ended before $1"
         sleep 0.1
@@ -51,6 +48,21 @@ window() {
 # The colour of one pixel of a capture, as RRGGBB.
 pixel() {
     convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+}
+
+# Captures the window into a file until the middle of it shows one of the colours named, for at
+# most 30 seconds, and prints the colour last captured. A frame that the program has sent is in
+# the picture once the X server has drawn it, which a loaded machine delays.
+capture_until() {
+    local file=$1 colour wanted
+    shift
+    for _ in $(seq 150); do
+        import -window "$id" "$file"
+        colour=$(pixel "$file" 320 240)
+        for wanted in "$@"; do [ "$colour" = "$wanted" ] && break 2; done
+        sleep 0.2
+    done
+    echo "$colour"
 }
 
 cat >flush.js <<'JS'
@@ -79,17 +91,20 @@ JS
 "$kaxo" -r flush.js >stdout 2>stderr &
 pid=$!
 wait_for "RED SHOWN"
-sleep 0.5
 id=$(window)
 geometry=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = "640x480" ] || fail "window geometry $geometry"
+# The first frame shown must be the flushed one, and it must stay while the finished one is
+# held back.
+colour=$(capture_until red.png FF0000 00FF00)
+[ "$colour" = FF0000 ] || fail "the first frame shown is $colour, not the flushed one"
+sleep 0.5
 import -window "$id" red.png
 [ "$(pixel red.png 320 240)" = FF0000 ] || fail "glFinish showed a frame: $(pixel red.png 320 240)"
 touch next
 wait_for "GREEN SHOWN"
-sleep 0.5
-import -window "$id" green.png
-[ "$(pixel green.png 320 240)" = 00FF00 ] || fail "glFlush did not show the frame"
+colour=$(capture_until green.png 00FF00)
+[ "$colour" = 00FF00 ] || fail "glFlush did not show the frame: $colour"
 touch done
 wait "$pid" || fail "exit status $?"
 pid=
@@ -98,19 +113,31 @@ pid=
 # The example: lit, textured and turning.
 "$kaxo" -r "$here/examples/gl_cube.js" >stdout 2>stderr &
 pid=$!
-sleep 4
+timeout 60 xdotool search --sync --onlyvisible --name '^Kaxo GL$' >/dev/null ||
+    fail "no window named Kaxo GL"
 id=$(window)
-import -window "$id" cube1.png
-sleep 1
-import -window "$id" cube2.png
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
-colours=$(convert cube1.png -format %k info:)
+# The first frames may come late on a loaded machine: the picture is judged once it is drawn,
+# and the turn between two pictures taken at least a second apart.
+colours=0
+for _ in $(seq 60); do
+    import -window "$id" cube1.png
+    colours=$(convert cube1.png -format %k info:)
+    [ "$colours" -gt 500 ] && break
+    sleep 0.5
+done
 [ "$colours" -gt 500 ] || fail "a flat picture: $colours colours"
 background=$(pixel cube1.png 5 5)
 centre=$(pixel cube1.png 320 240)
 [ "$centre" != "$background" ] || fail "nothing drawn in the middle"
-changed=$(compare -metric AE cube1.png cube2.png null: 2>&1 || true)
+changed=0
+for _ in $(seq 30); do
+    sleep 1
+    import -window "$id" cube2.png
+    changed=$(compare -metric AE cube1.png cube2.png null: 2>&1 || true)
+    [ "${changed%%.*}" -gt 1000 ] && break
+done
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
 [ "${changed%%.*}" -gt 1000 ] || fail "the cube did not turn: $changed pixels changed"
 echo "PASS"

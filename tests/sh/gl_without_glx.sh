@@ -15,12 +15,8 @@ cp "$dist/JSBOOT.ZIP" "$work/"
 cd "$work"
 . "$tests_dir/lib/preload.sh"
 
-display=190
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -extension GLX >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display"
+. "$tests_dir/lib/xvfb.sh"
+start_xvfb -screen 0 1024x768x24 -extension GLX
 
 fail() {
     echo "FAIL: $*"

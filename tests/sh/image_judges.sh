@@ -2,11 +2,7 @@
 # What Kaxo saves, other programs read with the same pixels: ffmpeg and ImageMagick decode each
 # saved file to raw RGB bytes, which must be the ones drawn.
 set -euo pipefail
-kaxo=$1 dist=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" .
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
 cat >save.js <<'JS'
 function Setup() {
     var b = new Bitmap([0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF,

@@ -3,18 +3,14 @@
 # synthesizer plays it with the freepats instruments, and the notes reach ALSA's default device,
 # which is a file here.
 set -euo pipefail
-kaxo=$1 dist=$2
-here=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" "$here/fixtures/media/tune.mid" .
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
+cp "$tests/fixtures/media/tune.mid" .
 # The synthesizer finds the instruments beside the list that names them.
 mkdir patches
 cp /etc/timidity/freepats.cfg patches/
 ln -s /usr/share/midi/freepats/Tone_000 /usr/share/midi/freepats/Drum_000 patches/
 printf '[sound]\npatches = %s\n' "$work/patches/freepats.cfg" >allegro.cfg
-. "$here/lib/capture.sh"
+. "$tests/lib/capture.sh"
 capture_sound_to "$work/captured.wav"
 cat >play.js <<'JS'
 var frames = 0, song;

@@ -3,12 +3,8 @@
 # file: the pictures after a seek and at the end must match ffmpeg's own, and the sound must be
 # the left channel's tone, in both output channels, followed by silence.
 set -euo pipefail
-kaxo=$1 dist=$2
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" "$here/../lib/check.js" "$here/mpeg1_play.js" .
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
+cp "$tests/lib/check.js" "$tests/sh/mpeg1_play.js" .
 
 # Left 440 Hz, right 1000 Hz: only the left channel may be heard.
 ffmpeg -v error -y -f lavfi -i testsrc=size=96x64:rate=25 \

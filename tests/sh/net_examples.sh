@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # The examples for sockets, HTTP and the database run as a user runs them, without the internet.
 set -euo pipefail
-kaxo=$1 dist=$2
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" .
 
 run() {
     timeout -k 5 60 "$kaxo" -r "$@" >out 2>err || { echo "FAIL: $* ended with $?"; cat out err; exit 1; }

@@ -2,12 +2,7 @@
 # Ogg: a stereo Vorbis tone made by ffmpeg is played through the sound output into a file
 # device, and the captured sound must hold the tone, mixed to one channel, then silence.
 set -euo pipefail
-kaxo=$1 dist=$2
-here=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" .
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
 ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=2" -ac 2 -c:a libvorbis \
     -metadata title=Tone tone.ogg
 : >empty.ogg
@@ -16,7 +11,7 @@ cat >.asoundrc <<ASOUND
 pcm.!default { type file; slave.pcm "null"; file "$work/out.wav"; format "wav" }
 ASOUND
 # ALSA's file device keeps a little memory until the process ends.
-{ cat "$here/lsan.supp"; echo "leak:libasound.so"; } >lsan.supp
+{ cat "$tests/lsan.supp"; echo "leak:libasound.so"; } >lsan.supp
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
 
 cat >play.js <<'JS'
@@ -34,6 +29,8 @@ function Setup() {
     CheckThrows(function () { new Ogg("tone.ogg", 0); }, "Buffer size must be 1 to");
     CheckThrows(function () { new Ogg("tone.ogg", 1e12); }, "Buffer size must be 1 to");
     CheckThrows(function () { new Ogg("missing.ogg"); }, "Could not open 'missing.ogg'");
+    // The file is judged before the buffer size.
+    CheckThrows(function () { new Ogg("missing.ogg", 0); }, "Could not open 'missing.ogg'");
     CheckThrows(function () { new Ogg("empty.ogg"); }, "Could not open 'empty.ogg'");
     CheckThrows(function () { new Ogg("play.js"); }, "Could not open 'play.js'");
     CheckThrows(function () { ogg.Seek(88200); }, "Index out of range: 88200");
@@ -59,7 +56,7 @@ function Loop() {
     }
 }
 JS
-cp "$here/lib/check.js" .
+cp "$tests/lib/check.js" .
 HOME=$work timeout -k 5 60 "$kaxo" -r play.js >stdout 2>stderr || true
 grep -qx "TEST END" stdout || { echo "FAIL: the script"; cat stdout; grep -v '^ALSA' stderr; exit 1; }
 [ "$(tail -n 1 stdout)" = "Kaxo OK" ] || { echo "FAIL: no Kaxo OK"; cat stdout; exit 1; }

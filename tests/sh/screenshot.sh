@@ -3,17 +3,14 @@
 # hold the drawn colours at their places, blended ones included.
 set -euo pipefail
 kaxo=$1 dist=$2
+lib=$(cd "$(dirname "$0")/../lib" && pwd)
 work=$(mktemp -d)
 pid= xvfb=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 # A display of its own, so that the only window on it is the program's.
-display=150
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display"
+. "$lib/xvfb.sh"
+start_xvfb -screen 0 800x600x24
 cp "$dist/JSBOOT.ZIP" .
 cat >draw.js <<'JS'
 var frames = 0;

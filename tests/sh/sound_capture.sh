@@ -2,13 +2,9 @@
 # A played sample reaches the sound card: ALSA's default device becomes a file, and the tone of
 # the sample must be found in what was written there, at its pitch and length.
 set -euo pipefail
-kaxo=$1 dist=$2
-here=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" "$here/fixtures/media/tone16.wav" .
-. "$here/lib/capture.sh"
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
+cp "$tests/fixtures/media/tone16.wav" .
+. "$tests/lib/capture.sh"
 capture_sound_to "$work/captured.wav"
 cat >play.js <<'JS'
 // The sample is kept: one that is collected while it plays is stopped.

@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # SQLite files that another program wrote and reads: the sqlite3 command is the judge.
 set -euo pipefail
-kaxo=$1 dist=$2
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dist/JSBOOT.ZIP" "$here/../lib/check.js" .
+. "$(dirname "$0")/../lib/scratch.sh" "$@"
+cp "$tests/lib/check.js" .
 
 sqlite3 -batch theirs.db <<'SQL'
 CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, data BLOB, score REAL);
@@ -15,7 +11,7 @@ INSERT INTO t VALUES(2, 'none', NULL, 0);
 SQL
 
 status=0
-timeout -k 5 60 "$kaxo" -r "$here/sqlite_judge.js" >out 2>err || status=$?
+timeout -k 5 60 "$kaxo" -r "$tests/sh/sqlite_judge.js" >out 2>err || status=$?
 if [ $status -ne 0 ] || ! grep -q -x "TEST END" out || [ "$(tail -n 1 out)" != "Kaxo OK" ]; then
     echo "FAIL: kaxo status $status"
     cat out err

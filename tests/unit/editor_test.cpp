@@ -86,7 +86,7 @@ TEST(File, LoadAndSaveKeepTheBytes) {
         // Every one of them shows, also with the cursor at the end of its longest line.
         ed.keys({key_end, key_ctrl_end, key_pgup, key_end});
         EXPECT_TRUE(consistent(ed.get()));
-        EXPECT_EQ(edi_save(ed.get(), ed.name.c_str()), nullptr);
+        EXPECT_EQ(edi_save(ed.get(), ed.name.c_str()), "");
         EXPECT_EQ(read_bytes(ed.name), bytes);
     }
 }
@@ -117,7 +117,7 @@ TEST(File, SaveKeepsPermissionsAndFollowsLinks) {
     const auto link = ed.dir / "link.js";
     std::filesystem::create_symlink("text.js", link);
     ed.type("new ");
-    ASSERT_EQ(edi_save(ed.get(), link.c_str()), nullptr);
+    ASSERT_EQ(edi_save(ed.get(), link.c_str()), "");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(read_bytes(ed.name), "new old\n");
     struct stat st {};
@@ -406,13 +406,23 @@ TEST(RandomKeys, KeepCursorRowLineAndTopConsistent) {
 }
 
 // Shift+F1 opens the help in the boot archive at the heading of the word under the cursor; a
-// heading on the file's first line has no line end before it and is not found.
+// heading on the file's first line has no line end before it and is not found. Constants with
+// underscores are words too.
 TEST(Help, WordHelpOpensAtTheWordsHeading) {
     std::string help = "### Input first\n";
-    for (int i = 0; i < 60; ++i)
-        help += "filler " + std::to_string(i) + "\n";
+    const auto filler = [&] {
+        for (int i = 0; i < 60; ++i)
+            help += "filler " + std::to_string(i) + "\n";
+    };
+    filler();
     help += "### Setup()\nabout Setup\n";
-    const auto shown_for = [&](const char* text, int x) {
+    filler();
+    help += "### PDF_COURIER\n";
+    filler();
+    help += "### PDF_TIMES\n";
+    filler();
+    const auto shown_for = [&](const char* text, int x, const char* heading = "| ### Setup()",
+                               const char* other = "| ### Input") {
         Editor ed(text);
         const auto archive = ed.dir / "JSBOOT.ZIP";
         int error = 0;
@@ -426,13 +436,16 @@ TEST(Help, WordHelpOpensAtTheWordsHeading) {
         ed->x = x;
         ed.keys({key_shift_f1});
         Kaxo.boot_zip = old_boot;
-        return std::pair{ed.console.was_shown("| ### Setup()"),
-                         ed.console.was_shown("| ### Input")};
+        return std::pair{ed.console.was_shown(heading), ed.console.was_shown(other)};
     };
     for (int x = 0; x < 5; ++x)
         EXPECT_EQ(shown_for("Setup();\n", x), std::pair(true, false)) << x;
     EXPECT_EQ(shown_for("Input\n", 2), std::pair(false, true));
     EXPECT_EQ(shown_for("(Setup)\n", 0), std::pair(false, true)) << "no word at a bracket";
+    for (int x = 4; x < 13; ++x)
+        EXPECT_EQ(shown_for("x = PDF_TIMES;\n", x, "| ### PDF_TIMES", "| ### PDF_COURIER"),
+                  std::pair(true, false))
+            << x;
 }
 
 TEST(Template, NewNameStartsFromTheArchiveTemplate) {

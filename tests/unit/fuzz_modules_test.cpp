@@ -1,5 +1,5 @@
 // Seeded, bounded mutation of valid inputs for the modules' own parsers: the GIF decoder, the
-// network weight file and the PDF module's PPM and BMP readers. Every mutant must end in a result
+// network weight file and the PDF module's PPM reader. Every mutant must end in a result
 // or an error, with the sanitizers watching every buffer.
 #include "genpdf.dxelib/pdf_document.h"
 #include "gif_builder.h"
@@ -133,25 +133,10 @@ std::vector<Bytes> ppm_seeds() {
     return {binary, text_bytes("P3 2 2 15 0 1 2 3 4 5 6 7 8 9 10 11")};
 }
 
-std::vector<Bytes> bmp_seeds() {
-    // 2 × 2 pixels, 24 bits, bottom-up, rows padded to four bytes.
-    Bytes b = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0,  0,
-               2,   0,   0,  0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0,  0, 16, 0,
-               0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0,  0};
-    for (int i = 0; i < 16; ++i)
-        b.push_back(static_cast<std::uint8_t>(i * 17));
-    Bytes paletted = b;
-    paletted[28] = 8;  // 8 bits a pixel
-    paletted[46] = 2;  // two palette entries
-    paletted[10] = 62; // pixels after the palette
-    return {b, paletted};
-}
-
 const Parser parsers[] = {
     {"gif", gif_seeds, play_gif},
     {"network weight file", network_seeds, read_network},
     {"ppm", ppm_seeds, read_image<kaxo::pdf::decode_ppm>},
-    {"bmp", bmp_seeds, read_image<kaxo::pdf::decode_bmp>},
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "media/image_codecs.h"
 #include "media/image_load.h"
 #include "media/midi_check.h"
+#include "media/voc_load.h"
 #include "mpeg1_clips.h"
 #include "mpeg1_player.h"
 #include "mutate.h"
@@ -58,20 +59,9 @@ std::filesystem::path temporary(const char* name) {
            (std::string("kaxo-") + std::to_string(getpid()) + "-" + name);
 }
 
-// A small picture saved by the media library's own saver, as the seed of its loader.
-Bytes saved_by_library(const char* extension, int depth) {
-    BITMAP* bmp = create_bitmap_ex(depth, 13, 7);
-    for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 13; ++x)
-            putpixel(bmp, x, y, makecol_depth(depth, x * 19, y * 31, (x ^ y) * 7));
-    const std::string path = seed_path() + "_" + std::to_string(depth) + "." + extension;
-    PALETTE palette;
-    generate_332_palette(palette);
-    save_bitmap(path.c_str(), bmp, palette);
-    destroy_bitmap(bmp);
-    Bytes bytes = file_bytes(path.c_str());
-    std::remove(path.c_str());
-    return bytes;
+// A picture fixture, written by another program.
+Bytes picture(const char* name) {
+    return file_bytes((std::string(KAXO_TEST_FIXTURES) + "/pictures/" + name).c_str());
 }
 
 void load_image(const Bytes& bytes, const char* type) {
@@ -122,7 +112,9 @@ void read_archive(const Bytes& bytes) {
     std::filesystem::remove(path);
 }
 
-// A small JPEG written by the JPEG add-on itself.
+// A small JPEG written by the JPEG add-on itself. The mutants of ImageMagick's baseline JPEG
+// make the add-on leak what it allocated before it failed (fuzz/open/README); until that is
+// guarded, the baseline seed is the add-on's own and the other kinds come from ImageMagick.
 Bytes saved_jpeg() {
     BITMAP* bmp = create_bitmap_ex(32, 24, 16);
     for (int y = 0; y < 16; ++y)
@@ -134,6 +126,23 @@ Bytes saved_jpeg() {
     Bytes bytes = file_bytes(path.c_str());
     std::remove(path.c_str());
     return bytes;
+}
+
+// A seed of the fuzz harnesses' corpus, which ImageMagick, ffmpeg and python wrote.
+Bytes corpus_file(const char* name) {
+    return file_bytes((std::string(KAXO_FUZZ_CORPUS) + "/" + name).c_str());
+}
+
+// Glyphs are drawn, not only parsed: a glyph that the reader lets through can still break the
+// library's drawing.
+void draw_every_glyph(FONT* f) {
+    BITMAP* bmp = create_bitmap_ex(32, 64, 32);
+    for (int code = get_font_range_begin(f, 0); code <= get_font_range_end(f, 0); ++code) {
+        char text[8];
+        usetc(text + usetc(text, code), 0);
+        textout_ex(bmp, f, text, 1, 1, makecol32(255, 255, 255), makecol32(0, 0, 0));
+    }
+    destroy_bitmap(bmp);
 }
 
 Bytes grx_seed() {
@@ -168,6 +177,29 @@ bool claims_huge_qoi(const Bytes& b) {
     std::size_t at = 4;
     const std::uint64_t w = kaxo::qoi::get_u32be(b, at), h = kaxo::qoi::get_u32be(b, at);
     return w * h > max_test_pixels;
+}
+
+// A VOC file of several blocks: 8-bit mono sound, its continuation, silence and a marker, or
+// 16-bit stereo sound in the newer block and its continuation.
+Bytes voc_seed(bool sixteen) {
+    const std::string magic = "Creative Voice File\x1A";
+    Bytes b;
+    b.reserve(64);
+    b.insert(b.end(), magic.begin(), magic.end());
+    b.insert(b.end(), {26, 0, 0x14, 0x01, 0x1F, 0x11});
+    if (sixteen) {
+        b.insert(b.end(), {9, 16, 0, 0, 0x22, 0x56, 0, 0, 16, 2, 4, 0, 0, 0, 0, 0});
+        b.insert(b.end(), {0, 0x80, 0xFF, 0x7F, 2, 4, 0, 0, 1, 2, 3, 4});
+    } else {
+        b.insert(b.end(), {1, 6, 0, 0, 0xA5, 0, 0x80, 0x90, 0xA0, 0x90, 2, 2, 0, 0, 0x80, 0x70});
+        b.insert(b.end(), {3, 3, 0, 0, 9, 0, 0xA5, 4, 2, 0, 0, 1, 0});
+    }
+    b.push_back(0);
+    return b;
+}
+
+void read_voc(const Bytes& b) {
+    if (SAMPLE* s = kaxo::media::load_voc_bytes(b)) destroy_sample(s);
 }
 
 struct Parser {
@@ -245,7 +277,10 @@ const Parser parsers[] = {
      }},
     {"grx", grx_seed,
      [](const Bytes& b) {
-         if (FONT* f = kaxo::media::font_from_grx(b)) destroy_font(f);
+         if (FONT* f = kaxo::media::font_from_grx(b)) {
+             draw_every_glyph(f);
+             destroy_font(f);
+         }
      }},
     {"blurhash",
      [] {
@@ -264,23 +299,39 @@ const Parser parsers[] = {
      },
      [](const Bytes& b) { (void)kaxo::media::midi_track_is_well_formed(b); }},
     {"jpeg", [] { return saved_jpeg(); }, [](const Bytes& b) { load_image(b, "jpg"); }},
-    {"bmp 24", [] { return saved_by_library("bmp", 24); },
-     [](const Bytes& b) { load_image(b, "bmp"); }},
-    {"bmp 8", [] { return saved_by_library("bmp", 8); },
-     [](const Bytes& b) { load_image(b, "bmp"); }},
-    {"pcx", [] { return saved_by_library("pcx", 24); },
-     [](const Bytes& b) { load_image(b, "pcx"); }},
-    {"pcx 8", [] { return saved_by_library("pcx", 8); },
-     [](const Bytes& b) { load_image(b, "pcx"); }},
-    {"tga", [] { return saved_by_library("tga", 32); },
+    {"jpeg progressive", [] { return corpus_file("jpg/progressive.jpg"); },
+     [](const Bytes& b) { load_image(b, "jpg"); }},
+    {"jpeg restarts", [] { return corpus_file("jpg/restart.jpg"); },
+     [](const Bytes& b) { load_image(b, "jpg"); }},
+    // Pictures that other programs wrote, of the kinds that the library's savers never write:
+    // run-length, palette, grey, 16-bit, bit fields, the oldest header, interlaced.
+    {"bmp rle8", [] { return picture("rle8.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"bmp rle4", [] { return picture("rle4.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"bmp alpha", [] { return picture("argb.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"bmp 16", [] { return picture("565.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"bmp os2", [] { return picture("os2.bmp"); }, [](const Bytes& b) { load_image(b, "bmp"); }},
+    {"pcx", [] { return picture("rgb.pcx"); }, [](const Bytes& b) { load_image(b, "pcx"); }},
+    {"pcx 8", [] { return picture("pal8.pcx"); }, [](const Bytes& b) { load_image(b, "pcx"); }},
+    {"pcx planes", [] { return picture("ega.pcx"); }, [](const Bytes& b) { load_image(b, "pcx"); }},
+    {"tga rle", [] { return picture("bgr1.tga"); }, [](const Bytes& b) { load_image(b, "tga"); }},
+    {"tga rle alpha", [] { return picture("bgra1.tga"); },
      [](const Bytes& b) { load_image(b, "tga"); }},
-    {"tga 8", [] { return saved_by_library("tga", 8); },
+    {"tga palette", [] { return picture("pal1.tga"); },
      [](const Bytes& b) { load_image(b, "tga"); }},
+    {"tga grey", [] { return picture("grey1.tga"); }, [](const Bytes& b) { load_image(b, "tga"); }},
+    {"tga 16", [] { return picture("555_0.tga"); }, [](const Bytes& b) { load_image(b, "tga"); }},
+    {"png interlaced", [] { return picture("interlaced.png"); },
+     [](const Bytes& b) { load_image(b, "png"); }},
+    {"png palette", [] { return picture("paltrns.png"); },
+     [](const Bytes& b) { load_image(b, "png"); }},
+    {"png 16", [] { return picture("rgba16.png"); }, [](const Bytes& b) { load_image(b, "png"); }},
     {"mpeg1 system stream", mpeg1_system, mpeg1_demultiplex},
     {"mpeg1 video", [] { return mpeg1_test::elementary(mpeg1_system(), mpeg1_packet_video_1); },
      mpeg1_decode_video},
     {"mpeg1 audio", [] { return mpeg1_test::elementary(mpeg1_system(), mpeg1_packet_audio_1); },
      mpeg1_decode_audio},
+    {"voc 8", [] { return voc_seed(false); }, read_voc},
+    {"voc 16", [] { return voc_seed(true); }, read_voc},
 };
 
 TEST_P(Fuzz, SurvivesMutatedFiles) {

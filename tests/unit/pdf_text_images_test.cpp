@@ -23,7 +23,7 @@ TEST(PdfText, Utf8BecomesTheFontsEncodings) {
     EXPECT_EQ(to_font_specific("a\xC3\xBF\xE2\x82\xAC"), "a\xFF?");
 }
 
-TEST(PdfImages, PpmAndBmp) {
+TEST(PdfImages, Ppm) {
     const RgbImage p6 = decode_ppm(bytes("P6\n# c\n2 1\n255\n\x01\x02\x03\x04\x05\x06"));
     EXPECT_EQ(p6.width, 2);
     EXPECT_EQ(p6.rgb, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
@@ -31,17 +31,4 @@ TEST(PdfImages, PpmAndBmp) {
     EXPECT_EQ(p3.rgb, (std::vector<std::uint8_t>{255, 0, 85})) << "scaled to 8 bits";
     EXPECT_THROW(decode_ppm(bytes("P6 2 1 255 \x01\x02")), Failure) << "too few samples";
     EXPECT_THROW(decode_ppm(bytes("P6 99999 99999 255 ")), Failure) << "too large";
-
-    // 2 × 2, 24 bits, bottom row first, blue-green-red, rows padded to 8 bytes.
-    std::vector<std::uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0,
-                                     0,   40,  0,  0, 0, 2, 0, 0, 0,  2, 0,  0, 0,
-                                     1,   0,   24, 0, 0, 0, 0, 0, 16, 0, 0,  0};
-    bmp.resize(54);
-    const std::uint8_t pixels[] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
-    bmp.insert(bmp.end(), std::begin(pixels), std::end(pixels));
-    const RgbImage b = decode_bmp(bmp);
-    EXPECT_EQ(b.rgb, (std::vector<std::uint8_t>{9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}));
-    bmp.resize(60);
-    EXPECT_THROW(decode_bmp(bmp), Failure) << "rows missing";
-    EXPECT_THROW(decode_bmp(bytes("BM")), Failure);
 }

@@ -19,13 +19,18 @@ edit() {
 expect_screen() { grep -q -F -- "$1" screen.txt || fail "$label: the screen lacks: $1"; }
 
 printf 'line one\nline two\n' >e.js
-label="typing and saving"; edit "X${GREY_DOWN}${GREY_DOWN}Y${CTRL_C}${F3}${F10}" e.js
+label="typing and saving"; edit "X${GREY_DOWN}${GREY_DOWN}Y${CTRL_C}${F3}" e.js
 expect_status 0
 [ "$(printf 'Xline one\nline two\nY')" = "$(cat e.js)" ] || fail "$label: saved '$(cat e.js)'"
 [ "$(wc -l <screen.txt)" -eq 26 ] || fail "$label: not 25 rows"
 expect_screen "Kaxo V1.11   e.js"
 expect_screen "0003/0002"
+
+# F10 leaves a cleared screen behind, not the editor's last rows.
+label="quitting"; edit "${F10}" e.js
+expect_status 0
 grep -q "keyboard input has ended" stderr && fail "$label: F10 did not end the editor"
+[ "$(grep -c -v '^$' screen.txt)" -eq 1 ] || fail "$label: the screen was not cleared: $(cat screen.txt)"
 
 label="50 rows and a frame"; edit "${CTRL_L}" -l e.js
 [ "$(wc -l <screen.txt)" -eq 51 ] || fail "$label: not 50 rows"
@@ -43,5 +48,4 @@ expect_status 0
 [ "$(grep -c -x "Kaxo OK" stdout)" -eq 2 ] || fail "$label: not two runs"
 grep -q -x "INITS 1 SHUTDOWNS 0" JSLOG.TXT || fail "$label: the first run did not load the module"
 grep -q -x "INITS 2 SHUTDOWNS 1" JSLOG.TXT || fail "$label: the module was not started again"
-expect_screen "Kaxo V1.11   t.js"
 finish

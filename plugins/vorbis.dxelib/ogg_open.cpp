@@ -1,0 +1,110 @@
+#include "ogg_open.h"
+
+#include "core/util.h"
+
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace kaxo::vorbis {
+
+namespace {
+
+std::uint32_t little_endian32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
+}
+
+// The first packets of the file's first logical stream, as far as the file holds them whole.
+std::vector<std::vector<std::uint8_t>> first_packets(std::span<const std::uint8_t> file,
+                                                     std::size_t count) {
+    constexpr std::size_t page_header = 27;
+    std::vector<std::vector<std::uint8_t>> packets;
+    std::vector<std::uint8_t> packet;
+    std::uint32_t serial = 0;
+    for (std::size_t at = 0; packets.size() < count && file.size() - at >= page_header;) {
+        const std::uint8_t* page = file.data() + at;
+        if (std::memcmp(page, "OggS", 4) != 0) break;
+        const std::size_t segments = page[26];
+        if (file.size() - at - page_header < segments) break;
+        const std::uint8_t* lacing = page + page_header;
+        std::size_t body = 0;
+        for (std::size_t s = 0; s < segments; ++s)
+            body += lacing[s];
+        if (file.size() - at - page_header - segments < body) break;
+        if (at == 0) serial = little_endian32(page + 14);
+        const bool ours = little_endian32(page + 14) == serial;
+        const std::uint8_t* data = lacing + segments;
+        for (std::size_t s = 0; ours && s < segments && packets.size() < count; ++s) {
+            packet.insert(packet.end(), data, data + lacing[s]);
+            data += lacing[s];
+            if (lacing[s] < 255) packets.push_back(std::move(packet)), packet.clear();
+        }
+        at += page_header + segments + body;
+    }
+    return packets;
+}
+
+// Whether the file is pages from end to end and its first stream ends with a last page: the
+// decoder measures the stream and seeks in it by the positions of its pages, and fails its own
+// checks in a file that is cut short or damaged in between.
+bool pages_whole(std::span<const std::uint8_t> file) {
+    constexpr std::size_t page_header = 27;
+    constexpr std::uint8_t last_page = 4;
+    bool ended = false;
+    std::uint32_t serial = 0;
+    std::size_t at = 0;
+    while (file.size() - at >= page_header) {
+        const std::uint8_t* page = file.data() + at;
+        const std::size_t segments = page[26];
+        if (std::memcmp(page, "OggS", 4) != 0 || file.size() - at - page_header < segments)
+            return false;
+        std::size_t body = 0;
+        for (std::size_t s = 0; s < segments; ++s)
+            body += page[page_header + s];
+        if (file.size() - at - page_header - segments < body) return false;
+        if (at == 0) serial = little_endian32(page + 14);
+        if (little_endian32(page + 14) == serial && page[5] & last_page) ended = true;
+        at += page_header + segments + body;
+    }
+    return at == file.size() && ended;
+}
+
+// The decoder reads the comment header's counts and lengths as they come and, when they run
+// past the packet, frees comments that it never allocated. A header whose vendor text,
+// comment count or comment lengths exceed the packet is no header that it can read.
+bool comments_fit(std::span<const std::uint8_t> file) {
+    const auto packets = first_packets(file, 2);
+    if (packets.size() < 2) return false;
+    const std::vector<std::uint8_t>& p = packets[1];
+    constexpr std::size_t tag = 7; // packet type 3 and "vorbis"
+    std::size_t at = tag;
+    auto field = [&](std::uint32_t& value) {
+        if (p.size() - at < 4) return false;
+        value = little_endian32(p.data() + at);
+        at += 4;
+        return true;
+    };
+    std::uint32_t length = 0, comments = 0;
+    if (p.size() < tag || !field(length) || length > p.size() - at) return false;
+    at += length;
+    if (!field(comments) || comments > (p.size() - at) / 4) return false;
+    for (std::uint32_t i = 0; i < comments; ++i) {
+        if (!field(length) || length > p.size() - at) return false;
+        at += length;
+    }
+    return true;
+}
+
+} // namespace
+
+Decoder open_ogg(const char* path, int* error) {
+    *error = 0;
+    const Buffer file = read_file(path);
+    if (!file || !pages_whole(file.bytes()) || !comments_fit(file.bytes())) {
+        *error = VORBIS_invalid_setup;
+        return nullptr;
+    }
+    return Decoder(stb_vorbis_open_filename(path, error, nullptr));
+}
+
+} // namespace kaxo::vorbis

@@ -1,0 +1,17 @@
+// Joystick calibration files as `JoystickLoadData` reads them. The media library's reader of
+// configuration text walks it in UTF-8 and, at bytes that no UTF-8 sequence has, never ends.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace kaxo::media {
+
+// True when the bytes are whole UTF-8 sequences of one to four bytes, with no NUL among them.
+bool is_utf8_text(std::span<const std::uint8_t> bytes);
+
+// The media library's load_joystick_data for a file that passes the check above: its result,
+// 0 on success; non-zero also for a file that cannot be read or fails the check.
+int load_joystick_file(const char* path);
+
+} // namespace kaxo::media

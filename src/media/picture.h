@@ -1,0 +1,64 @@
+// Decoders of BMP, PCX, TGA and PNG files into finished pixels. They know nothing of scripts or
+// screens: each reads the bytes of a whole file through a reader that fails at the first byte
+// that is missing, checks every run, escape and row against the picture's bounds, and gives
+// either the whole picture or nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace kaxo::media {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    // True when the file holds an alpha channel of its own; pixels of other files are opaque.
+    bool alpha = false;
+    // Runs reached past the end of their rows, and what lay beyond was dropped.
+    bool cut = false;
+    // 0xAARRGGBB, row after row from the top.
+    std::vector<std::uint32_t> pixels;
+};
+
+// The largest picture that the decoders accept: larger sides or more pixels than these are
+// refused before anything is allocated for them.
+inline constexpr std::int64_t max_picture_side = 32767;
+inline constexpr std::int64_t max_picture_pixels = std::int64_t{1} << 27;
+
+bool plausible_picture_size(std::int64_t width, std::int64_t height);
+
+// Where a decoder puts its pixels, so that they can go straight into their final place.
+class PictureTarget {
+  public:
+    // Room for width x height pixels 0xAARRGGBB, row after row from the top, which the decoder
+    // fills whole; throws std::bad_alloc.
+    virtual std::uint32_t* place(int width, int height) = 0;
+
+  protected:
+    ~PictureTarget() = default;
+};
+
+struct PictureShape {
+    int width = 0;
+    int height = 0;
+    bool alpha = false;
+    // Runs reached past the end of their rows, and what lay beyond was dropped.
+    bool cut = false;
+};
+
+// A file of the type ("bmp", "pcx", "tga", "png", any case) into the target; nothing for a
+// damaged file or another type. Once the target gave room, what is in it is undefined unless
+// a shape comes back.
+std::optional<PictureShape> decode_picture_into(std::span<const std::uint8_t> file,
+                                                std::string_view type, PictureTarget& target);
+
+// The same into a picture of its own.
+std::optional<Picture> decode_picture(std::span<const std::uint8_t> file, std::string_view type);
+
+// The PNG decoder, which the decoders above call.
+std::optional<PictureShape> decode_png(std::span<const std::uint8_t> file, PictureTarget& target);
+
+} // namespace kaxo::media

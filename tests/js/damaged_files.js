@@ -1,0 +1,33 @@
+// Damaged files that took the program down in the media libraries' readers (found by the fuzz
+// harnesses) are refused with the usual messages, and the valid files beside them still load.
+// program: linux
+// fixture: damaged
+// fixture: media
+// fixture: ogg
+Include("check.js");
+
+function Setup() {
+    // A frame whose header is no frame, a frame of a gigabyte, runs that leave their lines.
+    ["damaged/prefix.flc", "damaged/huge-frame.flc", "damaged/run.flc"].forEach(function (p) {
+        CheckThrows(function () { FlicOpen(p); }, "Could not open FLC/FLI " + p);
+    });
+    FlicOpen("media/wave.flc");
+    CheckEqual([FLIC_WIDTH.valueOf(), FLIC_HEIGHT.valueOf()], [16, 8], "a whole FLC still plays");
+    FlicClose();
+
+    // Data chunks that claim more than the file holds.
+    ["damaged/two-data.wav", "damaged/long-chunk.wav"].forEach(function (p) {
+        CheckThrows(function () { new Sample(p); }, "Can't load sample '" + p + "'");
+    });
+    CheckEqual(new Sample("media/tone8.wav").bits, 8, "a whole WAV still loads");
+
+    // Comment counts past their packet; a page damaged in the middle, which made seeking fail
+    // the decoder's own checks; a file cut short.
+    ["damaged/comments.ogg", "damaged/pages.ogg"].forEach(function (p) {
+        CheckThrows(function () { new Ogg(p); }, "Could not open '" + p + "'");
+    });
+    var tone = new Ogg("ogg/tone.ogg");
+    tone.Seek(100000);
+    CheckEqual(tone.channels, 1, "a whole Ogg still opens and seeks");
+    Pass();
+}

@@ -1,0 +1,245 @@
+// The BMP, PCX, TGA and PNG decoders against files that ImageMagick, ffmpeg and Python wrote:
+// every variant decodes to the very pixels that ffmpeg reads from it, and damaged files,
+// files cut short and sizes that no memory holds are refused.
+#include "media/image_load.h"
+#include "media/jpeg_check.h"
+#include "media/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kaxo::media::Picture;
+
+std::string fixture(const std::string& name) {
+    return std::string(KAXO_TEST_FIXTURES) + "/pictures/" + name;
+}
+
+std::vector<std::uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string extension(const std::string& name) {
+    return name.substr(name.rfind('.') + 1);
+}
+
+std::vector<std::uint8_t> output_of(const std::string& command) {
+    std::vector<std::uint8_t> out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        std::uint8_t block[4096];
+        std::size_t got;
+        while ((got = std::fread(block, 1, sizeof block, pipe)) > 0)
+            out.insert(out.end(), block, block + got);
+        pclose(pipe);
+    }
+    return out;
+}
+
+enum class Judge;
+
+// What the judge reads from the file, as red, green, blue and alpha bytes, row after row.
+std::vector<std::uint8_t> judged_rgba(Judge judge, const std::string& path);
+
+std::vector<std::uint8_t> rgba_of(const Picture& p) {
+    std::vector<std::uint8_t> out;
+    for (const std::uint32_t c : p.pixels)
+        out.insert(out.end(),
+                   {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                    static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24)});
+    return out;
+}
+
+// Who judges: ffmpeg; for 16-bit PNGs ffmpeg's 16-bit values cut to their high bytes, as the
+// media library's own reader cut them (ffmpeg rounds them, ImageMagick cuts some).
+enum class Judge { ffmpeg, ffmpeg_high_bytes };
+
+struct Variant {
+    const char* file;
+    int width, height;
+    bool alpha;
+    Judge judge = Judge::ffmpeg;
+};
+
+// The files of every writer and kind: BMP of each header kind, depth and compression (odd
+// widths, whose rows a writer pads), PCX of each plane layout, TGA of each pixel kind and both
+// origins, with and without runs, and PNG of each colour type.
+const Variant variants[] = {
+    {"rle8.bmp", 37, 23, false},
+    {"rle4.bmp", 13, 5, false},
+    {"pal4.bmp", 37, 23, false},
+    {"pal1.bmp", 37, 23, false},
+    {"os2.bmp", 37, 23, false},
+    {"v3.bmp", 37, 23, false},
+    {"v5.bmp", 37, 23, false},
+    {"argb.bmp", 37, 23, true},
+    {"565.bmp", 37, 23, false},
+    {"555.bmp", 37, 23, false},
+    {"444.bmp", 37, 23, false},
+    {"bgra.bmp", 37, 23, true},
+    {"ffpal8.bmp", 37, 23, false},
+    {"ffpal4.bmp", 37, 23, false},
+    {"topdown.bmp", 3, 2, false},
+    {"rgb.pcx", 37, 23, false},
+    {"pal8.pcx", 37, 23, false},
+    {"mono.pcx", 37, 23, false},
+    {"ffpal8.pcx", 37, 23, false},
+    {"ffpal4.pcx", 37, 23, false},
+    {"ega.pcx", 21, 6, false},
+    {"bgra0.tga", 37, 23, true},
+    {"bgra1.tga", 37, 23, true},
+    {"bgr0.tga", 37, 23, false},
+    {"bgr1.tga", 37, 23, false},
+    {"555_0.tga", 37, 23, false},
+    {"grey0.tga", 37, 23, false},
+    {"grey1.tga", 37, 23, false},
+    {"pal0.tga", 37, 23, false},
+    {"pal1.tga", 37, 23, false},
+    {"bottom.tga", 37, 23, false},
+    {"map16_top.tga", 3, 2, false},
+    {"rgb.png", 37, 23, false},
+    {"rgba.png", 37, 23, true},
+    {"grey8.png", 37, 23, false},
+    {"grey16.png", 37, 23, false, Judge::ffmpeg_high_bytes},
+    {"grey1.png", 37, 23, false},
+    {"pal.png", 37, 23, false},
+    {"rgb16.png", 37, 23, false, Judge::ffmpeg_high_bytes},
+    {"rgba16.png", 37, 23, true, Judge::ffmpeg_high_bytes},
+    {"interlaced.png", 37, 23, false},
+    {"paltrns.png", 37, 23, true},
+};
+
+std::vector<std::uint8_t> judged_rgba(Judge judge, const std::string& path) {
+    const bool wide = judge == Judge::ffmpeg_high_bytes;
+    std::vector<std::uint8_t> out =
+        output_of("ffmpeg -loglevel error -i '" + path + "' -frames:v 1 -f rawvideo -pix_fmt " +
+                  (wide ? "rgba64be" : "rgba") + " -");
+    if (!wide) return out;
+    std::vector<std::uint8_t> high;
+    for (std::size_t i = 0; i < out.size(); i += 2)
+        high.push_back(out[i]);
+    return high;
+}
+
+class Decodes : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(Decodes, AsTheJudgeReadsIt) {
+    const Variant& v = GetParam();
+    const std::string path = fixture(v.file);
+    const auto picture = kaxo::media::decode_picture(file_bytes(path), extension(v.file));
+    ASSERT_TRUE(picture) << v.file;
+    EXPECT_EQ(picture->width, v.width);
+    EXPECT_EQ(picture->height, v.height);
+    EXPECT_EQ(picture->alpha, v.alpha);
+    const std::vector<std::uint8_t> want = judged_rgba(v.judge, path);
+    ASSERT_EQ(want.size(), std::size_t(v.width) * v.height * 4)
+        << "the judge could not read " << v.file;
+    const std::vector<std::uint8_t> got = rgba_of(*picture);
+    std::size_t differ = 0, first = got.size();
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (got[i] == want[i]) continue;
+        if (!differ++) first = i;
+    }
+    EXPECT_EQ(differ, 0u) << v.file << ": first at pixel " << first / 4 << " byte " << first % 4
+                          << ": " << int(got[first]) << " against " << int(want[first]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Decodes, ::testing::ValuesIn(variants), [](const auto& info) {
+    std::string name = info.param.file;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
+
+// Grey with alpha, the first row on top: ffmpeg and ImageMagick read other colours from such a
+// file, so the values that wrote it are the judge.
+TEST(Pictures, GreyWithAlpha) {
+    const auto picture =
+        kaxo::media::decode_picture(file_bytes(fixture("greyalpha_top.tga")), "tga");
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->alpha);
+    const std::vector<std::uint32_t> want = {0xFF000000, 0x80505050, 0x00A0A0A0,
+                                             0xFFFFFFFF, 0x401E1E1E, 0x0AC8C8C8};
+    EXPECT_EQ(picture->pixels, want);
+}
+
+// Damaged files: runs and moves that leave the picture, a run past the picture's end, literal
+// runs longer than the file, sizes beyond memory, and files cut short.
+const char* const refused[] = {
+    "rle8_move_out.bmp", "rle8_after_end.bmp", "rle8_long_literal.bmp", "rle4_move_out.bmp",
+    "run128.tga",        "huge_32768.png",     "huge_46341.png",        "huge_65535.png",
+    "cut_bgr1.tga",      "cut_bgra1.tga",      "cut_rgb.pcx",           "cut_rle8.bmp",
+    "cut_rgb.png",
+};
+
+TEST(Pictures, DamagedFilesAreRefused) {
+    for (const char* name : refused) {
+        const std::vector<std::uint8_t> bytes = file_bytes(fixture(name));
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_FALSE(kaxo::media::decode_picture(bytes, extension(name))) << name;
+    }
+}
+
+// Every file of the table cut at each length in its headers and at steps beyond: never a
+// picture. What may go is only what no reader needs: TGA's footer of 26 bytes, the padding of
+// a BMP's last row.
+constexpr std::size_t unread_tail = 26;
+TEST(Pictures, EveryCutIsRefused) {
+    for (const Variant& v : variants) {
+        const std::vector<std::uint8_t> bytes = file_bytes(fixture(v.file));
+        const std::string type = extension(v.file);
+        for (std::size_t length = 0; length + unread_tail < bytes.size();
+             length += length < 200 ? 1 : 97) {
+            const std::span<const std::uint8_t> cut(bytes.data(), length);
+            EXPECT_FALSE(kaxo::media::decode_picture(cut, type)) << v.file << " cut at " << length;
+        }
+    }
+}
+
+// Bitmap fonts are still read by the media library's reader, which writes past its bitmap where
+// runs reach past their rows: such files, whole as pictures, are no fonts.
+TEST(Pictures, FontFilesWithoutRunsPastTheirRows) {
+    const struct {
+        const char* file;
+        bool plausible;
+    } files[] = {{"rle8.bmp", false}, {"rle4.bmp", true},     {"v3.bmp", true},
+                 {"pal8.pcx", true},  {"cut_rgb.pcx", false}, {"bgr1.tga", true}};
+    for (const auto& f : files)
+        EXPECT_EQ(kaxo::media::image_file_is_plausible(fixture(f.file).c_str()), f.plausible)
+            << f.file;
+}
+
+// The JPEG checker bounds what the JPEG reader allocates the same way: sizes in the frame header
+// of a valid file, from the largest that memory holds to ones beyond it.
+TEST(Pictures, JpegSizesAreBounded) {
+    const std::vector<std::uint8_t> file =
+        file_bytes(std::string(KAXO_TEST_FIXTURES) + "/media/known.jpg");
+    ASSERT_TRUE(kaxo::media::jpeg_is_plausible(file));
+    std::size_t frame = 2;
+    while (frame + 1 < file.size() && !(file[frame] == 0xFF && file[frame + 1] == 0xC0))
+        ++frame;
+    ASSERT_LT(frame + 9, file.size());
+    const struct {
+        int width, height;
+        bool plausible;
+    } sizes[] = {{16384, 8192, true},   {32767, 4096, true}, {16385, 8192, false},
+                 {32767, 32767, false}, {32768, 1, false},   {0, 5, false}};
+    for (const auto& size : sizes) {
+        std::vector<std::uint8_t> b = file;
+        b[frame + 5] = static_cast<std::uint8_t>(size.height >> 8);
+        b[frame + 6] = static_cast<std::uint8_t>(size.height);
+        b[frame + 7] = static_cast<std::uint8_t>(size.width >> 8);
+        b[frame + 8] = static_cast<std::uint8_t>(size.width);
+        EXPECT_EQ(kaxo::media::jpeg_is_plausible(b), size.plausible)
+            << size.width << " x " << size.height;
+    }
+}
+
+} // namespace
