@@ -26,6 +26,13 @@ function Setup() {
     ["damaged/comments.ogg", "damaged/pages.ogg"].forEach(function (p) {
         CheckThrows(function () { new Ogg(p); }, "Could not open '" + p + "'");
     });
+    // Songs whose track chunks hold more than their events: the library walks those bytes too,
+    // which never ended on one and overwrote the stack on the other.
+    ["damaged/overlapping-track.mid", "damaged/patch-scan.mid"].forEach(function (p) {
+        CheckThrows(function () { new Midi(p); }, "Can't load midi '" + p + "'");
+    });
+    Check(new Midi("media/tune.mid").length > 0, "a whole song still measures");
+
     var tone = new Ogg("ogg/tone.ogg");
     tone.Seek(100000);
     CheckEqual(tone.channels, 1, "a whole Ogg still opens and seeks");
