@@ -2,6 +2,7 @@
 
 #include "core/util.h"
 
+#include <array>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -44,9 +45,40 @@ std::vector<std::vector<std::uint8_t>> first_packets(std::span<const std::uint8_
     return packets;
 }
 
+constexpr std::array<std::uint32_t, 256> crc_table = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < table.size(); ++i) {
+        std::uint32_t r = i << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            r = r & 0x80000000U ? r << 1 ^ 0x04C11DB7U : r << 1;
+        table[i] = r;
+    }
+    return table;
+}();
+
+bool checksum_matches(std::span<const std::uint8_t> page) {
+    return page_checksum(page) == little_endian32(page.data() + checksum_field);
+}
+
+} // namespace
+
+std::uint32_t page_checksum(std::span<const std::uint8_t> page) {
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const bool in_field = i >= checksum_field && i < checksum_field + 4;
+        const std::uint8_t b = in_field ? 0 : page[i];
+        crc = crc << 8 ^ crc_table[(crc >> 24 ^ b) & 0xFF];
+    }
+    return crc;
+}
+
+namespace {
+
 // Whether the file is pages from end to end and its first stream ends with a last page: the
 // decoder measures the stream and seeks in it by the positions of its pages, and fails its own
-// checks in a file that is cut short or damaged in between.
+// checks in a file that is cut short or damaged in between. Seeking passes over a page whose
+// checksum is wrong, which playing does not, and then fails the same checks: every page must
+// be whole.
 bool pages_whole(std::span<const std::uint8_t> file) {
     constexpr std::size_t page_header = 27;
     constexpr std::uint8_t last_page = 4;
@@ -61,7 +93,9 @@ bool pages_whole(std::span<const std::uint8_t> file) {
         std::size_t body = 0;
         for (std::size_t s = 0; s < segments; ++s)
             body += page[page_header + s];
-        if (file.size() - at - page_header - segments < body) return false;
+        if (file.size() - at - page_header - segments < body ||
+            !checksum_matches({page, page_header + segments + body}))
+            return false;
         if (at == 0) serial = little_endian32(page + 14);
         if (little_endian32(page + 14) == serial && page[5] & last_page) ended = true;
         at += page_header + segments + body;

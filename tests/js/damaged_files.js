@@ -22,8 +22,9 @@ function Setup() {
     CheckEqual(new Sample("media/tone8.wav").bits, 8, "a whole WAV still loads");
 
     // Comment counts past their packet; a page damaged in the middle, which made seeking fail
-    // the decoder's own checks; a file cut short.
-    ["damaged/comments.ogg", "damaged/pages.ogg"].forEach(function (p) {
+    // the decoder's own checks; a last page whose checksum is wrong, which seeking passed over
+    // and then failed the same checks.
+    ["damaged/comments.ogg", "damaged/pages.ogg", "damaged/checksum.ogg"].forEach(function (p) {
         CheckThrows(function () { new Ogg(p); }, "Could not open '" + p + "'");
     });
     // Songs whose track chunks hold more than their events: the library walks those bytes too,
