@@ -5,14 +5,12 @@
 
 #include "core/log.h"
 #include "media/bitmap.h"
-#include "media/picture.h"
 #include "script/define.h"
 
 #include <allegro.h>
 
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,28 +49,6 @@ pdf::RgbImage rgb_of(BITMAP* bitmap) {
     for (std::size_t p = 0; p < count; ++p)
         for (std::size_t k = 0; k < 3; ++k)
             image.rgb[3 * p + k] = rgba[4 * p + k];
-    return image;
-}
-
-// PNG and BMP pictures are decoded by the decoders that `Bitmap` loads them with, so that a
-// document takes every picture that a script can load, with the same pixels; a picture with
-// alpha of its own brings it along.
-pdf::RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind) {
-    const std::optional<media::Picture> picture = media::decode_picture(bytes, kind);
-    if (!picture) throw pdf::Failure(std::string("damaged or unsupported ") + kind + " image");
-    pdf::RgbImage image;
-    image.width = picture->width;
-    image.height = picture->height;
-    const std::size_t count = picture->pixels.size();
-    image.rgb.resize(count * 3);
-    if (picture->alpha) image.alpha.resize(count);
-    for (std::size_t p = 0; p < count; ++p) {
-        const std::uint32_t c = picture->pixels[p];
-        image.rgb[3 * p] = static_cast<std::uint8_t>(c >> 16);
-        image.rgb[3 * p + 1] = static_cast<std::uint8_t>(c >> 8);
-        image.rgb[3 * p + 2] = static_cast<std::uint8_t>(c);
-        if (picture->alpha) image.alpha[p] = static_cast<std::uint8_t>(c >> 24);
-    }
     return image;
 }
 
@@ -170,7 +146,7 @@ void add_image_file(script::Call& call) {
     const float x = real(call, 1), y = real(call, 2), w = real(call, 3), h = real(call, 4);
     const std::string name = call.string(5);
     attempt("Could not add image '" + name + "'",
-            [&] { document(call).image_file(x, y, w, h, name, decode_picture); });
+            [&] { document(call).image_file(x, y, w, h, name); });
 }
 
 void add_text_wrap(script::Call& call) {

@@ -340,8 +340,7 @@ float Document::text_wrap(const std::string& text, float size, float x, float y,
     return height;
 }
 
-void Document::image_file(float x, float y, float w, float h, const std::string& path,
-                          const PictureDecoder& decode) {
+void Document::image_file(float x, float y, float w, float h, const std::string& path) {
     page();
     const std::vector<std::uint8_t> bytes = read_whole(path);
     HPDF_Doc doc = as_doc(doc_);
@@ -352,12 +351,12 @@ void Document::image_file(float x, float y, float w, float h, const std::string&
     HPDF_Image image = nullptr;
     const auto size = static_cast<HPDF_UINT>(bytes.size());
     if (starts("\x89PNG")) {
-        rgb_image(x, y, w, h, decode(bytes, "png"));
+        rgb_image(x, y, w, h, decode_picture(bytes, "png"));
         return;
     } else if (starts("\xFF\xD8")) {
         image = HPDF_LoadJpegImageFromMem(doc, bytes.data(), size);
     } else if (starts("BM")) {
-        rgb_image(x, y, w, h, decode(bytes, "bmp"));
+        rgb_image(x, y, w, h, decode_picture(bytes, "bmp"));
         return;
     } else if (starts("P6") || starts("P3")) {
         rgb_image(x, y, w, h, decode_ppm(bytes));

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -58,10 +57,9 @@ struct RgbImage {
 };
 // Decodes PPM images (P6 and P3).
 RgbImage decode_ppm(std::span<const std::uint8_t> bytes); // throws Failure
-// Decodes a picture of a kind ("png", "bmp") that the document leaves to its caller; throws
-// Failure when the bytes are no such picture.
-using PictureDecoder =
-    std::function<RgbImage(std::span<const std::uint8_t> bytes, const char* kind)>;
+// Decodes a PNG or BMP picture ("png", "bmp") with the decoders that bitmaps are loaded with,
+// the picture's own alpha included; throws Failure when the bytes are no such picture.
+RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind);
 
 // UTF-8 to the single-byte encoding of the standard text fonts; characters it lacks become '?'.
 std::string to_win_ansi(std::string_view utf8);
@@ -93,9 +91,8 @@ class Document {
                     float wrap_width, Align align);
     float text_width(const std::string& font, const std::string& text, float size);
     // JPEG files go in as they are and PPM files are decoded here; PNG and BMP files are
-    // decoded by `decode`.
-    void image_file(float x, float y, float w, float h, const std::string& path,
-                    const PictureDecoder& decode);
+    // decoded by `decode_picture`.
+    void image_file(float x, float y, float w, float h, const std::string& path);
     void rgb_image(float x, float y, float w, float h, const RgbImage& image);
     // Returns the new bookmark's id; `parent` -1 for the top level.
     int bookmark(int parent, const std::string& name);

@@ -1,9 +1,13 @@
-// PPM images, which the PDF library cannot read itself.
+// The pictures that the PDF library cannot read itself: PPM images, decoded here, and PNG and
+// BMP pictures, decoded as bitmaps are.
 #include "pdf_document.h"
+
+#include "media/picture.h"
 
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace kaxo::pdf {
 
@@ -49,6 +53,28 @@ class PpmReader {
 };
 
 } // namespace
+
+// PNG and BMP pictures are decoded by the decoders that `Bitmap` loads them with, so that a
+// document takes every picture that a script can load, with the same pixels; a picture with
+// alpha of its own brings it along.
+RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind) {
+    const std::optional<media::Picture> picture = media::decode_picture(bytes, kind);
+    if (!picture) throw Failure(std::string("damaged or unsupported ") + kind + " image");
+    RgbImage image;
+    image.width = picture->width;
+    image.height = picture->height;
+    const std::size_t count = picture->pixels.size();
+    image.rgb.resize(count * 3);
+    if (picture->alpha) image.alpha.resize(count);
+    for (std::size_t p = 0; p < count; ++p) {
+        const std::uint32_t c = picture->pixels[p];
+        image.rgb[3 * p] = static_cast<std::uint8_t>(c >> 16);
+        image.rgb[3 * p + 1] = static_cast<std::uint8_t>(c >> 8);
+        image.rgb[3 * p + 2] = static_cast<std::uint8_t>(c);
+        if (picture->alpha) image.alpha[p] = static_cast<std::uint8_t>(c >> 24);
+    }
+    return image;
+}
 
 RgbImage decode_ppm(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '6' && bytes[1] != '3'))

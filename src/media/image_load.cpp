@@ -87,7 +87,10 @@ BITMAP* load_picture(PACKFILE* stream, const char* type) {
 // The JPEG add-on decodes in the current colour depth and leaves the alpha byte of 32-bit
 // pixels 0: it decodes in 32 bits here, and every pixel is made opaque.
 BITMAP* load_jpeg(PACKFILE* stream) {
-    StreamBytes bytes = read_stream(stream);
+    StreamBytes read = read_stream(stream);
+    std::vector<std::uint8_t> mended = jpeg_for_decoder(read);
+    const std::span<std::uint8_t> bytes =
+        mended.empty() ? std::span<std::uint8_t>(read) : std::span<std::uint8_t>(mended);
     if (bytes.size() > INT_MAX || !jpeg_is_plausible(bytes)) return nullptr;
     const int depth = get_color_depth();
     set_color_depth(32);
