@@ -78,13 +78,22 @@ namespace {
 // decoder measures the stream and seeks in it by the positions of its pages, and fails its own
 // checks in a file that is cut short or damaged in between. Seeking passes over a page whose
 // checksum is wrong, which playing does not, and then fails the same checks: every page must
-// be whole.
+// be whole. So it does when a page's position goes back or lies beyond the samples that the
+// packets up to it can hold, at most half the long block each.
 bool pages_whole(std::span<const std::uint8_t> file) {
-    constexpr std::size_t page_header = 27;
+    constexpr std::size_t page_header = 27, header_packets = 3;
     constexpr std::uint8_t last_page = 4;
+    constexpr std::size_t block_sizes_at = 28;
+    constexpr int largest_block_exponent = 13;
+    const auto identification = first_packets(file, 1);
+    if (identification.empty() || identification[0].size() <= block_sizes_at) return false;
+    const int long_block_exponent = identification[0][block_sizes_at] >> 4;
+    if (long_block_exponent > largest_block_exponent) return false;
+    const std::uint64_t most_per_packet = (std::uint64_t{1} << long_block_exponent) / 2;
     bool ended = false;
     std::uint32_t serial = 0;
-    std::size_t at = 0;
+    std::size_t at = 0, packets = 0;
+    std::uint64_t position = 0, most = 0;
     while (file.size() - at >= page_header) {
         const std::uint8_t* page = file.data() + at;
         const std::size_t segments = page[26];
@@ -97,7 +106,20 @@ bool pages_whole(std::span<const std::uint8_t> file) {
             !checksum_matches({page, page_header + segments + body}))
             return false;
         if (at == 0) serial = little_endian32(page + 14);
-        if (little_endian32(page + 14) == serial && page[5] & last_page) ended = true;
+        if (little_endian32(page + 14) == serial) {
+            for (std::size_t s = 0; s < segments; ++s)
+                if (page[page_header + s] < 255 && ++packets > header_packets)
+                    most += most_per_packet;
+            std::uint64_t granule = 0;
+            for (int i = 7; i >= 0; --i)
+                granule = granule << 8 | page[6 + i];
+            // A page on which no packet ends has no position.
+            if (granule != ~std::uint64_t{0}) {
+                if (granule < position || granule > most) return false;
+                position = granule;
+            }
+            if (page[5] & last_page) ended = true;
+        }
         at += page_header + segments + body;
     }
     return at == file.size() && ended;

@@ -8,7 +8,8 @@
 // with it and the leak stays, a limit of the library.
 //
 // The file is checked first: it must be whole pages from end to end, its first stream must end
-// with a last page, every page's checksum must match, and its comment header must lie inside its
+// with a last page, every page's checksum must match and its position must neither go back
+// nor lie beyond what the packets up to it can hold, and its comment header must lie inside its
 // packet, for the decoder trusts the header's counts and lengths and the pages' positions.
 #pragma once
 

@@ -23,8 +23,11 @@ function Setup() {
 
     // Comment counts past their packet; a page damaged in the middle, which made seeking fail
     // the decoder's own checks; a last page whose checksum is wrong, which seeking passed over
-    // and then failed the same checks.
-    ["damaged/comments.ogg", "damaged/pages.ogg", "damaged/checksum.ogg"].forEach(function (p) {
+    // and then failed the same checks; a last page whose position lies far beyond the samples
+    // that its packets hold, which failed them too.
+    var oggs = ["damaged/comments.ogg", "damaged/pages.ogg", "damaged/checksum.ogg",
+                "damaged/granule.ogg"];
+    oggs.forEach(function (p) {
         CheckThrows(function () { new Ogg(p); }, "Could not open '" + p + "'");
     });
     // Songs whose track chunks hold more than their events: the library walks those bytes too,
