@@ -140,63 +140,105 @@ bool read_header(std::span<const std::uint8_t> data, Desc& desc) {
 
 namespace {
 
-// Hands the pixels of an accepted stream to `sink.put(pixel, count)`, in order; a run is handed
-// over at once.
-template <class Sink>
-void decode_pixels(std::span<const std::uint8_t> data, std::size_t count, Sink& sink) {
+// Decodes the chunks of an accepted stream into `out`, which has room for exactly its pixels:
+// `out.put(pixel)` for one, `out.run(pixel, n)` for a run that still fits. Both advance `out`.
+// The loop is the whole cost of a load, so that the writer is inlined into it.
+template <class Out>
+void decode_pixels(std::span<const std::uint8_t> data, std::size_t count, Out& out) {
     std::array<Pixel, 64> index{};
     for (Pixel& p : index)
         p = Pixel{0, 0, 0, 0};
     Pixel p;
     // Every chunk is at most 5 bytes long and the end marker 8, so no read leaves the data.
-    const std::size_t chunks_end = data.size() - end_marker.size();
-    const std::uint8_t* bytes = data.data();
-    std::size_t at = header_size;
-    std::size_t done = 0;
-    while (done < count) {
-        if (at >= chunks_end) {
+    const std::uint8_t* bytes = data.data() + header_size;
+    const std::uint8_t* const chunks_end = data.data() + data.size() - end_marker.size();
+    std::size_t left = count;
+    while (left > 0) {
+        if (bytes >= chunks_end) {
             // Pixels that the chunks do not reach repeat the last one.
-            sink.put(p, count - done);
+            out.run(p, left);
             return;
         }
-        const std::uint8_t b1 = bytes[at++];
-        std::size_t n = 1;
-        if (b1 == op_rgb) {
-            p.r = bytes[at];
-            p.g = bytes[at + 1];
-            p.b = bytes[at + 2];
-            at += 3;
-        } else if (b1 == op_rgba) {
-            p.r = bytes[at];
-            p.g = bytes[at + 1];
-            p.b = bytes[at + 2];
-            p.a = bytes[at + 3];
-            at += 4;
-        } else {
-            switch (b1 & op_mask) {
-            case op_index: p = index[b1]; break;
-            case op_diff:
-                p.r = static_cast<std::uint8_t>(p.r + ((b1 >> 4) & 3) - 2);
-                p.g = static_cast<std::uint8_t>(p.g + ((b1 >> 2) & 3) - 2);
-                p.b = static_cast<std::uint8_t>(p.b + (b1 & 3) - 2);
-                break;
-            case op_luma: {
-                const std::uint8_t b2 = bytes[at++];
-                const int dg = (b1 & 0x3F) - 32;
-                p.r = static_cast<std::uint8_t>(p.r + dg - 8 + ((b2 >> 4) & 0x0F));
-                p.g = static_cast<std::uint8_t>(p.g + dg);
-                p.b = static_cast<std::uint8_t>(p.b + dg - 8 + (b2 & 0x0F));
-                break;
+        const std::uint8_t b1 = *bytes++;
+        switch (b1 >> 6) {
+        case op_index >> 6: p = index[b1]; break;
+        case op_diff >> 6:
+            p.r = static_cast<std::uint8_t>(p.r + ((b1 >> 4) & 3) - 2);
+            p.g = static_cast<std::uint8_t>(p.g + ((b1 >> 2) & 3) - 2);
+            p.b = static_cast<std::uint8_t>(p.b + (b1 & 3) - 2);
+            break;
+        case op_luma >> 6: {
+            const std::uint8_t b2 = *bytes++;
+            const int dg = (b1 & 0x3F) - 32;
+            p.r = static_cast<std::uint8_t>(p.r + dg - 8 + (b2 >> 4));
+            p.g = static_cast<std::uint8_t>(p.g + dg);
+            p.b = static_cast<std::uint8_t>(p.b + dg - 8 + (b2 & 0x0F));
+            break;
+        }
+        default:
+            if (b1 == op_rgb) {
+                p.r = bytes[0];
+                p.g = bytes[1];
+                p.b = bytes[2];
+                bytes += 3;
+            } else if (b1 == op_rgba) {
+                p.r = bytes[0];
+                p.g = bytes[1];
+                p.b = bytes[2];
+                p.a = bytes[3];
+                bytes += 4;
+            } else {
+                const std::size_t n = std::min<std::size_t>((b1 & 0x3Fu) + 1, left);
+                index[static_cast<std::size_t>(slot(p))] = p;
+                out.run(p, n);
+                left -= n;
+                continue;
             }
-            default: n = (b1 & 0x3Fu) + 1; break;
-            }
+            break;
         }
         index[static_cast<std::size_t>(slot(p))] = p;
-        n = std::min(n, count - done);
-        sink.put(p, n);
-        done += n;
+        out.put(p);
+        --left;
     }
 }
+
+template <bool alpha> struct Bytes {
+    std::uint8_t* o;
+    void put(const Pixel& p) {
+        o[0] = p.r;
+        o[1] = p.g;
+        o[2] = p.b;
+        if constexpr (alpha) o[3] = p.a;
+        o += alpha ? 4 : 3;
+    }
+    void run(const Pixel& p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            put(p);
+    }
+};
+
+// 32-bit pixels at the shifts of `Shifts`, which has them as constants for the layout that
+// bitmaps have here, so that packing costs next to nothing, or as members for any other.
+template <class Shifts> struct Packed {
+    Shifts shifts;
+    std::uint32_t* o;
+    std::uint32_t pack(const Pixel& p) const {
+        return static_cast<std::uint32_t>(p.r) << shifts.red |
+               static_cast<std::uint32_t>(p.g) << shifts.green |
+               static_cast<std::uint32_t>(p.b) << shifts.blue |
+               static_cast<std::uint32_t>(p.a) << shifts.alpha;
+    }
+    void put(const Pixel& p) { *o++ = pack(p); }
+    void run(const Pixel& p, std::size_t n) { o = std::fill_n(o, n, pack(p)); }
+};
+
+struct UsualShifts {
+    static constexpr int red = 16, green = 8, blue = 0, alpha = 24;
+};
+
+struct AnyShifts {
+    int red, green, blue, alpha;
+};
 
 } // namespace
 
@@ -206,59 +248,31 @@ std::vector<std::uint8_t> decode(std::span<const std::uint8_t> data, Desc& desc,
         channels == 0 ? desc.channels : static_cast<std::size_t>(channels);
     const std::size_t count = static_cast<std::size_t>(desc.width) * desc.height;
     std::vector<std::uint8_t> out(count * out_channels);
-    struct Bytes {
-        std::uint8_t* o;
-        bool alpha;
-        void put(const Pixel& p, std::size_t n) {
-            if (n == 1) {
-                o[0] = p.r;
-                o[1] = p.g;
-                o[2] = p.b;
-                if (alpha) o[3] = p.a;
-                o += alpha ? 4 : 3;
-                return;
-            }
-            for (std::size_t i = 0; i < n; ++i) {
-                *o++ = p.r;
-                *o++ = p.g;
-                *o++ = p.b;
-                if (alpha) *o++ = p.a;
-            }
-        }
-    } sink{out.data(), out_channels == 4};
-    decode_pixels(data, count, sink);
+    if (out_channels == 4) {
+        Bytes<true> sink{out.data()};
+        decode_pixels(data, count, sink);
+    } else {
+        Bytes<false> sink{out.data()};
+        decode_pixels(data, count, sink);
+    }
     return out;
 }
 
-bool decode_packed(std::span<const std::uint8_t> data, const PackedRows& rows) {
+bool decode_packed(std::span<const std::uint8_t> data, const PackedPixels& pixels) {
     Desc desc;
     if (!read_header(data, desc)) return false;
-    struct Rows {
-        const PackedRows& rows;
-        std::uint32_t width, height, x = 0, y = 0;
-        std::uint32_t* row;
-        void put(const Pixel& p, std::size_t n) {
-            const std::uint32_t packed = static_cast<std::uint32_t>(p.r) << rows.red_shift |
-                                         static_cast<std::uint32_t>(p.g) << rows.green_shift |
-                                         static_cast<std::uint32_t>(p.b) << rows.blue_shift |
-                                         static_cast<std::uint32_t>(p.a) << rows.alpha_shift;
-            if (n == 1 && x + 1 < width) {
-                row[x++] = packed;
-                return;
-            }
-            while (n > 0) {
-                const std::size_t here = std::min<std::size_t>(n, width - x);
-                std::fill_n(row + x, here, packed);
-                n -= here;
-                x += static_cast<std::uint32_t>(here);
-                if (x == width && ++y < height) {
-                    x = 0;
-                    row = rows.row(rows.context, y);
-                }
-            }
-        }
-    } sink{rows, desc.width, desc.height, 0, 0, rows.row(rows.context, 0)};
-    decode_pixels(data, static_cast<std::size_t>(desc.width) * desc.height, sink);
+    const std::size_t count = static_cast<std::size_t>(desc.width) * desc.height;
+    if (pixels.pixels.size() != count) return false;
+    const AnyShifts any{pixels.red_shift, pixels.green_shift, pixels.blue_shift,
+                        pixels.alpha_shift};
+    if (any.red == UsualShifts::red && any.green == UsualShifts::green &&
+        any.blue == UsualShifts::blue && any.alpha == UsualShifts::alpha) {
+        Packed<UsualShifts> sink{{}, pixels.pixels.data()};
+        decode_pixels(data, count, sink);
+    } else {
+        Packed<AnyShifts> sink{any, pixels.pixels.data()};
+        decode_pixels(data, count, sink);
+    }
     return true;
 }
 

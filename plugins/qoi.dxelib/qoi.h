@@ -41,16 +41,16 @@ std::vector<std::uint8_t> decode(std::span<const std::uint8_t> data, Desc& desc,
 // Reads and checks the header of a whole stream (its end marker included).
 bool read_header(std::span<const std::uint8_t> data, Desc& desc);
 
-// Rows of 32-bit pixels to decode into, each pixel packed at the given shifts.
-struct PackedRows {
+// 32-bit pixels to decode into, top row first with no gap between rows, each pixel packed at
+// the given shifts.
+struct PackedPixels {
     int red_shift, green_shift, blue_shift, alpha_shift;
-    std::uint32_t* (*row)(void* context, std::uint32_t y);
-    void* context;
+    std::span<std::uint32_t> pixels;
 };
 
-// Decodes straight into `rows`, which must hold the size `read_header` gives; false when the
+// Decodes straight into `pixels`, which must hold as many as `read_header` gives; false when the
 // stream is refused.
-bool decode_packed(std::span<const std::uint8_t> data, const PackedRows& rows);
+bool decode_packed(std::span<const std::uint8_t> data, const PackedPixels& pixels);
 
 // Writes the stream of `pixels` to `path`: the bytes written, 0 when any of it failed.
 std::size_t write_file(const char* path, std::span<const std::uint8_t> pixels, const Desc& desc);

@@ -10,9 +10,13 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <new>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace kaxo::qoi {
 
@@ -58,16 +62,26 @@ BITMAP* load_bytes(std::span<const std::uint8_t> bytes) {
             return nullptr;
         media::BitmapPtr bmp =
             media::new_bitmap(32, static_cast<int>(desc.width), static_cast<int>(desc.height));
-        const PackedRows rows{_rgb_r_shift_32,
-                              _rgb_g_shift_32,
-                              _rgb_b_shift_32,
-                              _rgb_a_shift_32,
-                              [](void* context, std::uint32_t y) {
-                                  return reinterpret_cast<std::uint32_t*>(
-                                      static_cast<BITMAP*>(context)->line[y]);
-                              },
-                              bmp.get()};
-        if (!decode_packed(bytes, rows)) return nullptr;
+        const std::size_t width = desc.width, height = desc.height;
+        const auto row = [&](std::size_t y) {
+            return reinterpret_cast<std::uint32_t*>(bmp->line[y]);
+        };
+        // A memory bitmap keeps its rows in one block, which the decoder then fills in one pass.
+        const auto start = reinterpret_cast<std::uintptr_t>(row(0));
+        bool one_block = true;
+        for (std::size_t y = 1; y < height && one_block; ++y)
+            one_block = reinterpret_cast<std::uintptr_t>(row(y)) == start + y * width * 4;
+        std::vector<std::uint32_t> apart;
+        if (!one_block) apart.resize(width * height);
+        const std::span<std::uint32_t> pixels =
+            one_block ? std::span(row(0), width * height) : std::span(apart);
+        if (!decode_packed(bytes, {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32,
+                                   _rgb_a_shift_32, pixels}))
+            return nullptr;
+        if (!one_block) {
+            for (std::size_t y = 0; y < height; ++y)
+                std::copy_n(apart.data() + y * width, width, row(y));
+        }
         return bmp.release();
     } catch (const std::bad_alloc&) {
         return nullptr;

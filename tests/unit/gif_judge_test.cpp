@@ -1,6 +1,7 @@
 // GIFs made by other encoders, decoded by ours and by ffmpeg: every frame must match after
 // ffmpeg's colours are rounded to RGB565 the way our palettes are.
 #include "gifanim.dxelib/gif.h"
+#include "judge_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +17,7 @@ using namespace kaxo::gif;
 
 namespace {
 
-class GifJudge : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char dir[] = "/tmp/gif-judge-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-    void run(const std::string& command) {
-        const std::string quiet = command + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(quiet.c_str()), 0) << command;
-    }
-
-    std::string dir_;
-};
+using GifJudge = JudgeDir;
 
 struct Canvas {
     int width = 0, height = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -138,6 +139,35 @@ TEST(Qoi, AFileThatCannotBeWrittenInFullFails) {
     close(fd);
     EXPECT_GT(write_file(name, px, {64, 64, 4, srgb}), 0u);
     std::remove(name);
+}
+
+// Packed pixels at any shifts hold the bytes that the byte decoder gives, in runs, in pixels the
+// chunks do not reach and past a row; a room of another size is refused.
+TEST(Qoi, PacksPixelsAtTheShiftsAsked) {
+    std::mt19937 random(11);
+    const Desc desc{29, 13, 4, srgb};
+    std::vector<std::uint8_t> px(desc.width * desc.height * 4);
+    for (auto& v : px)
+        v = static_cast<std::uint8_t>(random() % 3 * 100 + random() % 2);
+    auto bytes = encode(px, desc);
+    // Without its last chunks, the last pixels repeat the one before.
+    bytes.erase(bytes.end() - 8 - 6, bytes.end() - 8);
+    Desc got;
+    const auto want = decode(bytes, got, 4);
+    ASSERT_EQ(want.size(), px.size());
+    for (const std::array<int, 4> shifts :
+         {std::array{16, 8, 0, 24}, std::array{0, 8, 16, 24}, std::array{24, 16, 8, 0}}) {
+        std::vector<std::uint32_t> packed(desc.width * desc.height);
+        ASSERT_TRUE(decode_packed(bytes, {shifts[0], shifts[1], shifts[2], shifts[3], packed}));
+        std::vector<std::uint8_t> unpacked;
+        for (std::uint32_t v : packed) {
+            for (int shift : shifts)
+                unpacked.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+        EXPECT_EQ(unpacked, want) << shifts[0] << " " << shifts[1] << " " << shifts[2];
+        EXPECT_FALSE(decode_packed(bytes, {shifts[0], shifts[1], shifts[2], shifts[3],
+                                           std::span(packed).first(packed.size() - 1)}));
+    }
 }
 
 } // namespace
