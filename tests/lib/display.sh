@@ -14,7 +14,7 @@ start_display() {
         display_pid=$!
         for _ in $(seq 100); do
             kill -0 "$display_pid" 2>/dev/null || break
-            if [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$display_pid" ] &&
+            if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock")" = "$display_pid" ] &&
                 DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
                 trap 'kill $display_pid 2>/dev/null; rm -rf "$work"' EXIT
                 export DISPLAY=":$n"
