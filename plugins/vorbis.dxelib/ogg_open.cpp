@@ -2,6 +2,7 @@
 
 #include "core/util.h"
 
+#include <array>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -44,15 +45,55 @@ std::vector<std::vector<std::uint8_t>> first_packets(std::span<const std::uint8_
     return packets;
 }
 
+constexpr std::array<std::uint32_t, 256> crc_table = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < table.size(); ++i) {
+        std::uint32_t r = i << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            r = r & 0x80000000U ? r << 1 ^ 0x04C11DB7U : r << 1;
+        table[i] = r;
+    }
+    return table;
+}();
+
+bool checksum_matches(std::span<const std::uint8_t> page) {
+    return page_checksum(page) == little_endian32(page.data() + checksum_field);
+}
+
+} // namespace
+
+std::uint32_t page_checksum(std::span<const std::uint8_t> page) {
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const bool in_field = i >= checksum_field && i < checksum_field + 4;
+        const std::uint8_t b = in_field ? 0 : page[i];
+        crc = crc << 8 ^ crc_table[(crc >> 24 ^ b) & 0xFF];
+    }
+    return crc;
+}
+
+namespace {
+
 // Whether the file is pages from end to end and its first stream ends with a last page: the
 // decoder measures the stream and seeks in it by the positions of its pages, and fails its own
-// checks in a file that is cut short or damaged in between.
+// checks in a file that is cut short or damaged in between. Seeking passes over a page whose
+// checksum is wrong, which playing does not, and then fails the same checks: every page must
+// be whole. So it does when a page's position goes back or lies beyond the samples that the
+// packets up to it can hold, at most half the long block each.
 bool pages_whole(std::span<const std::uint8_t> file) {
-    constexpr std::size_t page_header = 27;
+    constexpr std::size_t page_header = 27, header_packets = 3;
     constexpr std::uint8_t last_page = 4;
+    constexpr std::size_t block_sizes_at = 28;
+    constexpr int largest_block_exponent = 13;
+    const auto identification = first_packets(file, 1);
+    if (identification.empty() || identification[0].size() <= block_sizes_at) return false;
+    const int long_block_exponent = identification[0][block_sizes_at] >> 4;
+    if (long_block_exponent > largest_block_exponent) return false;
+    const std::uint64_t most_per_packet = (std::uint64_t{1} << long_block_exponent) / 2;
     bool ended = false;
     std::uint32_t serial = 0;
-    std::size_t at = 0;
+    std::size_t at = 0, packets = 0;
+    std::uint64_t position = 0, most = 0;
     while (file.size() - at >= page_header) {
         const std::uint8_t* page = file.data() + at;
         const std::size_t segments = page[26];
@@ -61,9 +102,24 @@ bool pages_whole(std::span<const std::uint8_t> file) {
         std::size_t body = 0;
         for (std::size_t s = 0; s < segments; ++s)
             body += page[page_header + s];
-        if (file.size() - at - page_header - segments < body) return false;
+        if (file.size() - at - page_header - segments < body ||
+            !checksum_matches({page, page_header + segments + body}))
+            return false;
         if (at == 0) serial = little_endian32(page + 14);
-        if (little_endian32(page + 14) == serial && page[5] & last_page) ended = true;
+        if (little_endian32(page + 14) == serial) {
+            for (std::size_t s = 0; s < segments; ++s)
+                if (page[page_header + s] < 255 && ++packets > header_packets)
+                    most += most_per_packet;
+            std::uint64_t granule = 0;
+            for (int i = 7; i >= 0; --i)
+                granule = granule << 8 | page[6 + i];
+            // A page on which no packet ends has no position.
+            if (granule != ~std::uint64_t{0}) {
+                if (granule < position || granule > most) return false;
+                position = granule;
+            }
+            if (page[5] & last_page) ended = true;
+        }
         at += page_header + segments + body;
     }
     return at == file.size() && ended;

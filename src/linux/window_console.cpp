@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -61,6 +62,13 @@ int shifts_when_pressed(int key) {
     return key_shifts;
 }
 
+// The editor cannot work without its window; say why before giving up, so that a user (or a test
+// on a busy display) sees the reason instead of a silent exit status.
+[[noreturn]] void console_failed(const char* what) {
+    std::fprintf(stderr, "Can't open the editor's window: %s: %s\n", what, allegro_error);
+    std::exit(1);
+}
+
 FONT* load_console_font() {
     if (FONT* f = load_font(font_file, nullptr, nullptr)) return f;
     return font_load_grx_pf(open_zipfile1(font_entry));
@@ -70,20 +78,20 @@ FONT* load_console_font() {
 
 void WindowConsole::init(bool) {
     if (open_) return;
-    if (allegro_init() != 0) std::exit(1);
+    if (allegro_init() != 0) console_failed("allegro_init");
     install_keyboard();
     pressed_tail = pressed_head.load();
     keyboard_callback = record_pressed;
     font_ = load_console_font();
-    if (!font_) std::exit(1);
+    if (!font_) console_failed(font_entry);
     cell_height_ = text_height(font_);
     cell_width_ = text_length(font_, "0");
     set_color_depth(colour_depth);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, columns * cell_width_, rows * cell_height_, 0, 0) !=
         0)
-        std::exit(1);
+        console_failed("set_gfx_mode");
     canvas_ = create_bitmap(SCREEN_W, SCREEN_H);
-    if (!canvas_) std::exit(1);
+    if (!canvas_) console_failed("create_bitmap");
     for (int i = 0; i < 15; ++i)
         palette_[i] = makeacol32(palette_rgb[i].r, palette_rgb[i].g, palette_rgb[i].b, 255);
     palette_[15] = makeacol32(0, 0, 0, 0);

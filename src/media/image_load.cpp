@@ -67,11 +67,15 @@ void to_library_order(BITMAP* bmp) {
     if (_rgb_r_shift_32 == 16 && _rgb_g_shift_32 == 8 && _rgb_b_shift_32 == 0 &&
         _rgb_a_shift_32 == 24)
         return;
+    // The shifts are read once: a picture of the largest size has over a hundred million
+    // pixels.
+    const int r = _rgb_r_shift_32, g = _rgb_g_shift_32, b = _rgb_b_shift_32, a = _rgb_a_shift_32;
     for (int y = 0; y < bmp->h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(bmp->line[y]);
-        for (int x = 0; x < bmp->w; ++x)
-            row[x] = static_cast<std::uint32_t>(
-                makeacol32(row[x] >> 16 & 255, row[x] >> 8 & 255, row[x] & 255, row[x] >> 24));
+        for (int x = 0; x < bmp->w; ++x) {
+            const std::uint32_t p = row[x];
+            row[x] = (p >> 16 & 255) << r | (p >> 8 & 255) << g | (p & 255) << b | (p >> 24) << a;
+        }
     }
 }
 
@@ -87,7 +91,10 @@ BITMAP* load_picture(PACKFILE* stream, const char* type) {
 // The JPEG add-on decodes in the current colour depth and leaves the alpha byte of 32-bit
 // pixels 0: it decodes in 32 bits here, and every pixel is made opaque.
 BITMAP* load_jpeg(PACKFILE* stream) {
-    StreamBytes bytes = read_stream(stream);
+    StreamBytes read = read_stream(stream);
+    std::vector<std::uint8_t> mended = jpeg_for_decoder(read);
+    const std::span<std::uint8_t> bytes =
+        mended.empty() ? std::span<std::uint8_t>(read) : std::span<std::uint8_t>(mended);
     if (bytes.size() > INT_MAX || !jpeg_is_plausible(bytes)) return nullptr;
     const int depth = get_color_depth();
     set_color_depth(32);

@@ -2,7 +2,9 @@
 
 #include "media/picture.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace kaxo::media {
 
@@ -18,6 +20,9 @@ constexpr std::uint8_t dri = 0xDD;
 constexpr std::uint8_t sof_baseline = 0xC0;
 constexpr std::uint8_t sof_extended = 0xC1;
 constexpr std::uint8_t sof_progressive = 0xC2;
+constexpr std::uint8_t app0 = 0xE0;
+constexpr std::uint8_t app1 = 0xE1;
+constexpr std::uint8_t app15 = 0xEF;
 constexpr int max_tables = 4;
 constexpr int max_sampling = 4;
 constexpr int huffman_codes = 16;
@@ -57,6 +62,15 @@ bool check_frame(std::span<const std::uint8_t> s, Frame& frame) {
         }
         frame.ids[static_cast<std::size_t>(c)] = p[0];
         frame.quantisation[static_cast<std::size_t>(c)] = p[2];
+    }
+    // The decoder draws colour right only with full-size chroma under a luma of 1 x 1, 2 x 1,
+    // 1 x 2 or 2 x 2 blocks: other layouts come out as noise (three equal samplings other than
+    // 1 x 1, as ffmpeg writes them from RGB) or corrupt its heap (a luma of 4 x 1).
+    if (count == 3) {
+        const int luma = s[7];
+        if (s[10] != 0x11 || s[13] != 0x11 ||
+            (luma != 0x11 && luma != 0x21 && luma != 0x12 && luma != 0x22))
+            return false;
     }
     frame.components = count;
     return true;
@@ -129,6 +143,34 @@ bool check_scan(std::span<const std::uint8_t> s, const Frame& frame, const Table
     return true;
 }
 
+bool starts_with(std::span<const std::uint8_t> s, std::string_view text) {
+    return s.size() >= text.size() && std::equal(text.begin(), text.end(), s.begin());
+}
+
+bool is_jfif(std::span<const std::uint8_t> s) {
+    return starts_with(s, {"JFIF\0", 5});
+}
+
+bool is_exif(std::span<const std::uint8_t> s) {
+    return starts_with(s, {"Exif\0", 5});
+}
+
+// The decoder wants its header among the application segments before the scan: the first APP0
+// a JFIF one, every APP1 an Exif one. Without one it reads on to the end of the file, and when
+// it gives up after a Huffman table it never frees the tables (8 MB for each file).
+struct Header {
+    bool seen = false, app0_seen = false;
+    bool take(std::uint8_t kind, std::span<const std::uint8_t> s) {
+        if (kind == app0 && !app0_seen) {
+            app0_seen = true;
+            if (!is_jfif(s)) return false;
+        }
+        if (kind == app1 && !is_exif(s)) return false;
+        seen = true;
+        return true;
+    }
+};
+
 std::size_t skip_coded_data(std::span<const std::uint8_t> b, std::size_t at) {
     constexpr std::uint8_t first_restart = 0xD0, last_restart = 0xD7;
     while (at + 1 < b.size()) {
@@ -148,6 +190,7 @@ bool jpeg_is_plausible(std::span<const std::uint8_t> b) {
     if (b[b.size() - 2] != marker || b[b.size() - 1] != eoi) return false;
     Frame frame;
     Tables tables;
+    Header header;
     std::size_t at = 2;
     while (at + 4 <= b.size()) {
         if (b[at] != marker) return false;
@@ -177,20 +220,62 @@ bool jpeg_is_plausible(std::span<const std::uint8_t> b) {
             if (length != 4) return false;
             break;
         case sos:
-            if (!check_scan(segment, frame, tables)) return false;
+            if (!header.seen || !check_scan(segment, frame, tables)) return false;
             // The coded data runs to the next marker that is neither a stuffed zero nor a
             // restart; progressive files define more tables and scans after it.
             at = skip_coded_data(b, at + 2 + length);
             if (at + 2 == b.size()) return true;
             continue;
         default:
-            // Application data and comments are skipped; other frame kinds are not decoded.
+            if (kind >= app0 && kind <= app15) {
+                if (!header.take(kind, segment)) return false;
+                break;
+            }
+            // Comments and extension segments are skipped; other frame kinds are not decoded.
             if ((kind >= 0xC3 && kind <= 0xCF && kind != dht) || kind < 0xC0) return false;
             break;
         }
         at += 2 + length;
     }
     return false;
+}
+
+std::vector<std::uint8_t> jpeg_for_decoder(std::span<const std::uint8_t> b) {
+    if (b.size() < 4 || b[0] != marker || b[1] != soi) return {};
+    // Version 1.1, no units, a density of 1 x 1, no thumbnail.
+    constexpr std::uint8_t jfif[] = {marker, app0, 0, 16, 'J', 'F', 'I', 'F', 0,
+                                     1,      1,    0, 0,  1,   0,   1,   0,   0};
+    std::vector<std::pair<std::size_t, std::size_t>> dropped;
+    bool header = false;
+    std::size_t at = 2;
+    while (at + 4 <= b.size() && b[at] == marker && b[at + 1] != sos) {
+        const std::uint8_t kind = b[at + 1];
+        if (kind == marker) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = static_cast<std::size_t>(u16(b, at + 2));
+        if (length < 2 || b.size() - at - 2 < length) return {};
+        if (kind >= app0 && kind <= app15) {
+            const std::span<const std::uint8_t> segment = b.subspan(at + 4, length - 2);
+            if ((kind == app0 && !is_jfif(segment)) || (kind == app1 && !is_exif(segment)))
+                dropped.emplace_back(at, at + 2 + length);
+            else
+                header = true;
+        }
+        at += 2 + length;
+    }
+    if (header && dropped.empty()) return {};
+    std::vector<std::uint8_t> out(b.begin(), b.begin() + 2);
+    if (!header) out.insert(out.end(), std::begin(jfif), std::end(jfif));
+    std::size_t from = 2;
+    for (const auto& [begin, end] : dropped) {
+        out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(from),
+                   b.begin() + static_cast<std::ptrdiff_t>(begin));
+        from = end;
+    }
+    out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(from), b.end());
+    return out;
 }
 
 } // namespace kaxo::media

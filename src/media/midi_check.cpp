@@ -58,9 +58,10 @@ int data_bytes(std::uint8_t status) {
 bool midi_track_is_well_formed(std::span<const std::uint8_t> track) {
     Reader in(track);
     std::uint8_t running = 0;
-    // The player reads until the end-of-track event, whatever the track's length says.
+    // The player stops at the end-of-track event, but the library also walks every byte of the
+    // track's chunk on its own before it plays: whatever follows that event must be events too.
     bool ended = false;
-    while (!in.done() && !ended) {
+    while (!in.done()) {
         std::uint32_t delta;
         std::uint8_t first;
         if (!in.quantity(delta) || !in.byte(first)) return false;
@@ -69,7 +70,9 @@ bool midi_track_is_well_formed(std::span<const std::uint8_t> track) {
             if (first == meta && (!in.byte(type) || type & status_bit)) return false;
             std::uint32_t length;
             if (!in.quantity(length) || !in.skip(length)) return false;
-            ended = first == meta && type == end_of_track;
+            ended = ended || (first == meta && type == end_of_track);
+            // The library would take a data byte after these as another one of them.
+            running = 0;
             continue;
         }
         if (first > sysex) return false;

@@ -12,8 +12,9 @@ struct MIDI;
 namespace kaxo::media {
 
 // True when the track is a well-formed sequence of delta times and events: channel messages
-// with data bytes below 128 (running status only after a status), system-exclusive and meta
-// events whose lengths stay inside the track, and nothing else, up to an end-of-track event.
+// with data bytes below 128 (running status only after a channel message's status),
+// system-exclusive and meta events whose lengths stay inside the track, and nothing else, with
+// an end-of-track event among them: every byte of the track, also those after that event.
 bool midi_track_is_well_formed(std::span<const std::uint8_t> track);
 
 // The same for every track of a loaded song that has data; divisions must be positive.

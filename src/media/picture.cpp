@@ -66,8 +66,9 @@ std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
 }
 
 // A channel of `bits` bits widened to 8 by repeating its bits, so that the largest value
-// becomes 255, as other readers widen them.
+// becomes 255, as other readers widen them; a channel without bits reads as 0.
 std::uint32_t widen(std::uint32_t v, int bits) {
+    if (bits == 0) return 0;
     if (bits >= 8) return (v >> (bits - 8)) & 255;
     std::uint32_t out = 0;
     for (int at = 8 - bits; at > -bits; at -= bits)
@@ -271,6 +272,22 @@ Canvas decode_bmp_data(std::span<const std::uint8_t> file, PictureTarget& target
     // their fourth byte as alpha, which counts when it is not zero throughout.
     const bool fourth_byte = bits == 32 && !fields;
     const bool alpha_mask = fields && h.masks[3] != 0;
+    // Each channel's bits lie together, and red, green and blue have some: other readers
+    // refuse masks of any other kind for pixels of 16 and 32 bits.
+    const auto contiguous = [](std::uint32_t mask) {
+        const std::uint32_t bits = mask >> std::countr_zero(mask | 0x80000000U);
+        return (bits & (bits + 1)) == 0;
+    };
+    if (bits == 16 || bits == 32)
+        require(std::all_of(h.masks.begin(), h.masks.end(), contiguous) && h.masks[0] != 0 &&
+                h.masks[1] != 0 && h.masks[2] != 0);
+    // Every row of an uncompressed picture must be there, the last one may lack its padding:
+    // a file too short for the picture that its header claims is refused before the picture
+    // is allocated.
+    const std::int64_t stride = (width * bits + 31) / 32 * 4;
+    const std::int64_t last_row = (width * bits + 7) / 8;
+    require(rle || static_cast<std::int64_t>(r.left()) >= stride * (height - 1) + last_row);
+
     Canvas picture = new_canvas(target, width, height, alpha_mask || fourth_byte);
     const auto picture_row = [&](std::int64_t file_row) {
         return row_of(picture, top_down ? file_row : height - 1 - file_row);
@@ -281,10 +298,6 @@ Canvas decode_bmp_data(std::span<const std::uint8_t> file, PictureTarget& target
         return picture;
     }
 
-    const std::int64_t stride = (width * bits + 31) / 32 * 4;
-    const std::int64_t last_row = (width * bits + 7) / 8;
-    // Every row must be there; the last one may lack its padding.
-    require(static_cast<std::int64_t>(r.left()) >= stride * (height - 1) + last_row);
     const std::uint8_t* data = file.data() + r.at();
     const Channel red = Channel::of(h.masks[0]), green = Channel::of(h.masks[1]),
                   blue = Channel::of(h.masks[2]), alpha = Channel::of(h.masks[3]);

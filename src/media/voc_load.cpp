@@ -121,6 +121,10 @@ SAMPLE* load_voc_bytes(std::span<const std::uint8_t> b) {
     while (at < b.size()) {
         const std::uint8_t type = b[at];
         if (type == terminator) break;
+        // No kind of block lies beyond the typed sound: what follows is not part of the sound.
+        // sox writes the length of a typed block 8 bytes short, leaving those bytes and the
+        // terminator as one such block whose length runs past the end.
+        if (type > typed_sound) break;
         if (b.size() - at < block_header) return nullptr;
         const std::size_t size = le(b.data() + at + 1, 3);
         const std::uint8_t* data = b.data() + at + block_header;

@@ -22,10 +22,21 @@ function Setup() {
     CheckEqual(new Sample("media/tone8.wav").bits, 8, "a whole WAV still loads");
 
     // Comment counts past their packet; a page damaged in the middle, which made seeking fail
-    // the decoder's own checks; a file cut short.
-    ["damaged/comments.ogg", "damaged/pages.ogg"].forEach(function (p) {
+    // the decoder's own checks; a last page whose checksum is wrong, which seeking passed over
+    // and then failed the same checks; a last page whose position lies far beyond the samples
+    // that its packets hold, which failed them too.
+    var oggs = ["damaged/comments.ogg", "damaged/pages.ogg", "damaged/checksum.ogg",
+                "damaged/granule.ogg"];
+    oggs.forEach(function (p) {
         CheckThrows(function () { new Ogg(p); }, "Could not open '" + p + "'");
     });
+    // Songs whose track chunks hold more than their events: the library walks those bytes too,
+    // which never ended on one and overwrote the stack on the other.
+    ["damaged/overlapping-track.mid", "damaged/patch-scan.mid"].forEach(function (p) {
+        CheckThrows(function () { new Midi(p); }, "Can't load midi '" + p + "'");
+    });
+    Check(new Midi("media/tune.mid").length > 0, "a whole song still measures");
+
     var tone = new Ogg("ogg/tone.ogg");
     tone.Seek(100000);
     CheckEqual(tone.channels, 1, "a whole Ogg still opens and seeks");

@@ -59,9 +59,17 @@ right = [v - 32768 for v in samples[1::2]]
 loud = [i for i, v in enumerate(left) if abs(v) > 100]
 if not loud:
     sys.exit("FAIL: the captured sound is silent")
-part = left[loud[0] : loud[-1]]
-crossings = sum(1 for a, b in zip(part, part[1:]) if (a < 0) != (b < 0))
-frequency = crossings / 2 / (len(part) / 44100)
+# The pitch is taken in the stretches of 10 ms that sound: ALSA's file device over a null one
+# has no clock of its own, so its voice may run ahead of the player and hear silenced slots.
+block = 441
+crossings = heard = 0
+for start in range(loud[0], loud[-1] - block + 1, block):
+    part = left[start : start + block]
+    if max(abs(v) for v in part) <= 100:
+        continue
+    crossings += sum(1 for a, b in zip(part, part[1:]) if (a < 0) != (b < 0))
+    heard += block - 1
+frequency = crossings / 2 / (heard / 44100)
 if abs(frequency - 440) > 20:
     sys.exit("FAIL: the tone is %.1f Hz, not the left channel's 440 Hz" % frequency)
 # Both output channels carry the one mono voice; pan 128 of 255 leans a hair to the right.

@@ -20,6 +20,10 @@ grep -q "Screen width must" stderr && fail "zip check must come first"
 label="zip script with -r"; run -r x.zip=y.js; expect_status 0; expect_out "cannot open file 'x.zip=y.js'"
 expect_last "Kaxo ERROR"
 
+# The editor needs its window: without a display it must say so, not end in silence.
+label="editor without a display"; rm -f new.js; DISPLAY= run new.js; expect_status 1
+expect_err "Can't open the editor's window: allegro_init"
+
 label="flags end at the script"; run -r args.js -x -w 1; expect_status 0; expect_out "ARGS=args.js,-x,-w,1"
 expect_last "Kaxo OK"
 

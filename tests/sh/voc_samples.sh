@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# VOC files as ffmpeg writes them, with several data blocks, in 8 and 16 bits, mono and stereo,
-# from files and from ZIP entries: each Sample must have the length, rate and every value that
-# ffmpeg decodes from the same file.
+# VOC files as ffmpeg and sox write them, with several data blocks, in 8 and 16 bits, mono and
+# stereo, from files and from ZIP entries: each Sample must have the length, rate and every value
+# that ffmpeg decodes from the same file.
 set -euo pipefail
 . "$(dirname "$0")/../lib/scratch.sh" "$@"
 cp "$tests/lib/check.js" .
@@ -13,11 +13,18 @@ sine 0.05 -ar 22050 -ac 2 -c:a pcm_u8 u8_stereo.voc
 sine 0.05 -ar 22050 -c:a pcm_s16le s16.voc
 sine 0.05 -ar 22050 -ac 2 -c:a pcm_s16le s16_stereo.voc
 sine 1 -ar 11025 -c:a pcm_u8 long.voc
+# sox writes 16-bit sound with its length 8 bytes short, and 8-bit stereo with an extended block.
+tone() { sox -n -r "$1" -b "$2" -c "$3" "$4" synth 0.1 sine 300; }
+tone 22050 16 2 sox16_stereo.voc
+tone 8000 16 1 sox16.voc
+tone 11025 8 1 sox8.voc
+tone 44100 8 2 sox8_stereo.voc
 zip -q sounds.zip u8.voc s16_stereo.voc
 # A file cut inside its second block is damaged.
 head -c 1500 u8.voc >cut.voc
 
 names="u8.voc u8_stereo.voc s16.voc s16_stereo.voc long.voc sounds.zip=u8.voc sounds.zip=s16_stereo.voc"
+names+=" sox16_stereo.voc sox16.voc sox8.voc sox8_stereo.voc"
 cat >voc.js <<'JS'
 Include("check.js");
 function Setup() {

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 #include <jpgalleg.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,14 +66,26 @@ Bytes picture(const char* name) {
     return file_bytes((std::string(KAXO_TEST_FIXTURES) + "/pictures/" + name).c_str());
 }
 
-void load_image(const Bytes& bytes, const char* type) {
+// Loads as a script's load from a ByteArray does: the picture's 0xRRGGBB pixels, row after row,
+// or nothing.
+std::vector<std::uint32_t> load_image(const Bytes& bytes, const char* type) {
+    std::vector<std::uint32_t> pixels;
     kaxo::Buffer buffer = kaxo::Buffer::allocate(bytes.size());
-    if (!buffer) return;
+    if (!buffer) return pixels;
     std::copy(bytes.begin(), bytes.end(), buffer.data());
     PACKFILE* stream = kaxo::open_memory_stream(std::move(buffer));
-    if (!stream) return;
-    if (BITMAP* bmp = image_load_pf(stream, nullptr, type)) destroy_bitmap(bmp);
+    if (!stream) return pixels;
+    if (BITMAP* bmp = image_load_pf(stream, nullptr, type)) {
+        for (int y = 0; y < bmp->h; ++y)
+            for (int x = 0; x < bmp->w; ++x) {
+                const int c = getpixel(bmp, x, y);
+                pixels.push_back(
+                    static_cast<std::uint32_t>(getr32(c) << 16 | getg32(c) << 8 | getb32(c)));
+            }
+        destroy_bitmap(bmp);
+    }
     pack_fclose(stream);
+    return pixels;
 }
 
 Bytes text(std::string_view t) {
@@ -342,6 +356,128 @@ TEST_P(Fuzz, SurvivesMutatedFiles) {
     std::mt19937 random(seed + static_cast<unsigned>(GetParam()));
     for (int round = 0; round < rounds_per_parser; ++round)
         parser.parse(mutate(seed_file, random));
+}
+
+// The segments of a JPEG file up to its scan, and the scan with the rest of the file.
+std::vector<Bytes> jpeg_segments(const Bytes& file) {
+    std::vector<Bytes> out;
+    std::size_t at = 2;
+    while (at + 4 <= file.size() && file[at + 1] != 0xDA) {
+        const std::size_t end = at + 2 + (file[at + 2] << 8 | file[at + 3]);
+        out.emplace_back(file.begin() + static_cast<long>(at),
+                         file.begin() + static_cast<long>(end));
+        at = end;
+    }
+    out.emplace_back(file.begin() + static_cast<long>(at), file.end());
+    return out;
+}
+
+Bytes segment(std::uint8_t kind, std::string_view data) {
+    Bytes out = {0xFF, kind, static_cast<std::uint8_t>((data.size() + 2) >> 8),
+                 static_cast<std::uint8_t>(data.size() + 2)};
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+class JpegHeaders : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+        set_color_depth(32);
+    }
+};
+
+// What ffmpeg reads from a file, as 0xRRGGBB pixels.
+std::vector<std::uint32_t> ffmpeg_pixels(const std::string& path) {
+    std::vector<std::uint32_t> out;
+    const std::string command =
+        "ffmpeg -loglevel error -i '" + path + "' -f rawvideo -pix_fmt rgb24 -";
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        std::uint8_t rgb[3];
+        while (std::fread(rgb, 1, 3, pipe) == 3)
+            out.push_back(std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2]);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The mean difference of the components: JPEG decoders differ a little, above all in how
+// they spread the colour of the halved chroma planes at the picture's edges.
+double mean_difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(static_cast<int>(a[i] >> shift & 255) -
+                            static_cast<int>(b[i] >> shift & 255));
+    return sum / static_cast<double>(3 * std::max<std::size_t>(1, a.size()));
+}
+
+// The JPEG add-on reads only files with a JFIF, Exif or other application header before the
+// scan and no APP0 or APP1 of another kind, and when it gave up on one after the Huffman tables
+// it never freed them (the leak checker fails this test then). Such files go to it with a
+// header put in and the metadata segments left out, and give the pixels of the file as written.
+TEST_F(JpegHeaders, FilesWithoutTheHeaderTheAddOnWantsLoadWhole) {
+    const Bytes written = saved_jpeg();
+    const std::vector<std::uint32_t> pixels = load_image(written, "jpg");
+    ASSERT_EQ(pixels.size(), 24u * 16);
+    EXPECT_EQ(load_image(picture("comment_first.jpg"), "jpg"), pixels);
+    const std::vector<Bytes> parts = jpeg_segments(written);
+    ASSERT_EQ(parts.size(), 6u); // JFIF, comment, quantisation, frame, Huffman tables, scan
+    const Bytes jfif = parts[0], comment = parts[1], dqt = parts[2], sof = parts[3], dht = parts[4],
+                scan = parts[5];
+    const Bytes xmp = segment(0xE1, std::string_view("http://ns.adobe.com/xap/1.0/\0<x/>", 33));
+    const Bytes exif = segment(0xE1, std::string_view("Exif\0\0II*\0\x08\0\0\0\0\0", 16));
+    const Bytes adobe = segment(0xEE, std::string_view("Adobe\0\x64\0\0\0\0\1", 12));
+    const Bytes extension = segment(0xE0, std::string_view("JFXX\0\x10", 6));
+    const struct {
+        const char* name;
+        std::vector<Bytes> segments;
+    } cases[] = {
+        {"no header", {dqt, sof, dht, scan}},
+        {"only a comment", {comment, dqt, sof, dht, scan}},
+        {"XMP after the tables", {jfif, dqt, sof, dht, xmp, scan}},
+        {"XMP first", {xmp, dqt, sof, dht, scan}},
+        {"a JFIF extension first", {extension, jfif, dqt, sof, dht, scan}},
+        {"header after the tables", {dqt, sof, dht, jfif, scan}},
+        {"Exif", {exif, dqt, sof, dht, scan}},
+        {"Adobe", {adobe, dqt, sof, dht, scan}},
+    };
+    for (const auto& c : cases) {
+        Bytes file = {0xFF, 0xD8};
+        for (const Bytes& part : c.segments)
+            file.insert(file.end(), part.begin(), part.end());
+        EXPECT_EQ(load_image(file, "jpg"), pixels) << c.name;
+    }
+    // A cut file is still refused: the mending keeps the end of the file as it is.
+    Bytes cut = {0xFF, 0xD8};
+    for (const Bytes* part : {&dqt, &sof, &dht, &scan})
+        cut.insert(cut.end(), part->begin(), part->end());
+    cut.resize(cut.size() - 40);
+    EXPECT_TRUE(load_image(cut, "jpg").empty());
+}
+
+// JPEGs that ffmpeg and ImageMagick wrote load with the pixels that ffmpeg reads from them, or
+// are refused where the add-on would draw noise or corrupt its heap: it reads full-size chroma
+// under a luma of up to 2 x 2 blocks only. ffmpeg's carry no header.
+TEST_F(JpegHeaders, ChromaLayoutsTheAddOnDrawsWrongAreRefused) {
+    const struct {
+        const char* file;
+        bool loads;
+    } files[] = {{"ffmpeg.jpg", true},
+                 {"im422.jpg", true},
+                 {"im440.jpg", true},
+                 {"ff444.jpg", false},
+                 {"im411.jpg", false}};
+    for (const auto& f : files) {
+        const std::vector<std::uint32_t> ours = load_image(picture(f.file), "jpg");
+        EXPECT_EQ(!ours.empty(), f.loads) << f.file;
+        if (ours.empty()) continue;
+        const std::vector<std::uint32_t> judged =
+            ffmpeg_pixels(std::string(KAXO_TEST_FIXTURES) + "/pictures/" + f.file);
+        ASSERT_EQ(ours.size(), 37u * 23) << f.file;
+        ASSERT_EQ(judged.size(), ours.size()) << f.file;
+        EXPECT_LE(mean_difference(ours, judged), 8.0) << f.file;
+    }
 }
 
 TEST(FuzzSeeds, TheArchiveSeedIsValid) {

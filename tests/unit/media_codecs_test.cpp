@@ -147,8 +147,8 @@ TEST(MidiCheck, WellFormedTracks) {
                         0xF0, 3,    1,    2,   3,  0x81, 0x80, 0x00, 0x80, 60,   0,
                         0,    0xFF, 0x51, 3,   7,  0xA1, 0x20, 0,    0xFF, 0x2F, 0};
     EXPECT_TRUE(midi_track_is_well_formed(rich));
-    const Track after_end = {0, 0xFF, 0x2F, 0, 0xF5, 0xF5};
-    EXPECT_TRUE(midi_track_is_well_formed(after_end)) << "what follows the end is never read";
+    const Track after_end = {0, 0xFF, 0x2F, 0, 0, 0x90, 60, 100, 0, 0xFF, 0x2F, 0};
+    EXPECT_TRUE(midi_track_is_well_formed(after_end)) << "events after the end are not played";
 }
 
 TEST(MidiCheck, DamagedTracks) {
@@ -162,6 +162,11 @@ TEST(MidiCheck, DamagedTracks) {
         {0, 0xF3, 1, 0, 0xFF, 0x2F, 0},                // a system message
         {0x80, 0x80, 0x80, 0x80, 0x01, 0xFF, 0x2F, 0}, // a delta time of five bytes
         {0, 0x90, 60},                                 // cut inside an event
+        {0, 0xFF, 0x2F, 0, 0xF5, 0xF5},                // bytes after the end that are no events
+        {0, 0xFF, 0x2F, 0, 'M', 'T', 'r', 'k'},        // a chunk that overlaps the next one
+        // Running status after a meta event, and after a sysex.
+        {0, 0x90, 60, 100, 0, 0xFF, 1, 1, 'a', 10, 60, 0, 0, 0xFF, 0x2F, 0},
+        {0, 0xF0, 1, 0x7F, 10, 60, 0, 0, 0xFF, 0x2F, 0},
     };
     for (const Track& t : cases)
         EXPECT_FALSE(midi_track_is_well_formed(t)) << ::testing::PrintToString(t);

@@ -171,12 +171,13 @@ TEST(Pictures, GreyWithAlpha) {
 }
 
 // Damaged files: runs and moves that leave the picture, a run past the picture's end, literal
-// runs longer than the file, sizes beyond memory, and files cut short.
+// runs longer than the file, sizes beyond memory, files cut short, and bit fields whose colour
+// masks are empty or scattered (on which the decoder once never ended).
 const char* const refused[] = {
-    "rle8_move_out.bmp", "rle8_after_end.bmp", "rle8_long_literal.bmp", "rle4_move_out.bmp",
-    "run128.tga",        "huge_32768.png",     "huge_46341.png",        "huge_65535.png",
-    "cut_bgr1.tga",      "cut_bgra1.tga",      "cut_rgb.pcx",           "cut_rle8.bmp",
-    "cut_rgb.png",
+    "rle8_move_out.bmp", "rle8_after_end.bmp",  "rle8_long_literal.bmp", "rle4_move_out.bmp",
+    "run128.tga",        "huge_32768.png",      "huge_46341.png",        "huge_65535.png",
+    "cut_bgr1.tga",      "cut_bgra1.tga",       "cut_rgb.pcx",           "cut_rle8.bmp",
+    "cut_rgb.png",       "scattered_masks.bmp",
 };
 
 TEST(Pictures, DamagedFilesAreRefused) {
