@@ -30,6 +30,9 @@
 #include "vorbis.dxelib/vorbis_api.h"
 #include "webp.h"
 
+#include <X11/Xlib.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace kaxo;
@@ -104,9 +107,20 @@ void reopen_console() {
     console.init(Kaxo.lines50);
 }
 
+// Xlib's own handler for a lost display calls exit(), on whichever thread noticed: the media
+// library's event thread then runs the shutdown handlers while the main thread still draws into
+// the screen they tear down, and the program crashes. Without its display it cannot go on, so it
+// ends at once, with no exit handler run.
+[[noreturn]] int display_lost(Display*) {
+    constexpr char text[] = "Kaxo: the connection to the display was lost\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    _exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    XSetIOErrorHandler(display_lost);
     configure(argc, argv, {linux_program::version, "utnxlrsfahw:b:j:", &Kaxo.fullscreen});
     media::set_image_codecs(image_codecs);
     media::add_bitmap_methods(media::image_savers);

@@ -23,9 +23,10 @@ fail() {
     exit 1
 }
 
-# The editor's window is the visible one of 640 x 400 pixels; keys reach it once the pointer is
-# over it. Every run and every return to the editor opens a new window.
+# Keys reach a window once the pointer is over it. Every run (640 x 480) and every return to the
+# editor (640 x 400) opens a new window, and the next key waits for it.
 editor_window() { find_editor_window $pid || fail "no editor window"; }
+run_window() { find_window $pid 640x480 || fail "no window for run $1"; }
 keys() {
     xdotool key --delay 80 "$@"
     sleep 0.3
@@ -70,13 +71,15 @@ xdotool type --delay 60 'Println("left over: " + typeof leftover); leftover = 1;
 rounds=4
 for round in $(seq $rounds); do
     keys F4
-    sleep 1.5
-    keys Escape # ends the run, or closes the error box of a run that failed
+    run_window $round
+    keys Escape # ends the run
     reports $((round + 1))
     editor_window
 done
 keys F10
-for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+# The leak check at the end takes its time on a busy machine.
+end=$((SECONDS + 60))
+while [ $SECONDS -lt $end ] && kill -0 $pid 2>/dev/null; do sleep 0.1; done
 kill -0 $pid 2>/dev/null && fail "F10 did not quit"
 wait $pid
 status=$?

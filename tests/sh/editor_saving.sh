@@ -43,9 +43,11 @@ keys() {
     sleep 0.4
 }
 running() { kill -0 "$pid" 2>/dev/null; }
-# Waits for the program's end; false when it is still running after three seconds.
+# Waits for the program's end; false when it is still running after $1 seconds (a minute by
+# default: the leak check at the end takes its time on a busy machine).
 ended() {
-    for _ in $(seq 30); do
+    local end=$((SECONDS + ${1:-60}))
+    while [ $SECONDS -lt $end ]; do
         if ! running; then
             wait "$pid"
             status=$?
@@ -83,7 +85,7 @@ refused() {
     sleep 1
     grep -q -E '^Kaxo (OK|ERROR)$' stdout && fail "the script ran although it was not saved"
     keys space F10
-    ended && fail "F10 quit without asking: the text lost its changed mark"
+    ended 3 && fail "F10 quit without asking: the text lost its changed mark"
     keys y
     ended || fail "the editor did not quit"
     after=$(snapshot "$moved" 2>&1)

@@ -18,13 +18,22 @@ timeout -k 5 60 "$kaxo" -r input.js >stdout 2>stderr &
 pid=$!
 for _ in $(seq 200); do grep -q READY stdout 2>/dev/null && break; sleep 0.05; done
 wait_for_window kaxo
-sleep 0.3
+# Each change waits until Input() has seen the one before: the program looks at the pointer once
+# a frame, and frames come slowly on a busy machine, so two quick moves would make one event.
+seen() {
+    for _ in $(seq 300); do
+        grep -q -F -- "$1" stdout && return 0
+        sleep 0.1
+    done
+    fail "Input() never saw: $1"
+}
+seen "EVENT key=-1 x=10 y=10 "
 xdotool mousemove --window "$window" 100 120
-sleep 0.3
+seen "EVENT key=-1 x=100 y=120 "
 xdotool key --window "$window" a
-sleep 0.3
+seen "EVENT key=353 "
 xdotool mousemove --window "$window" 200 220
-sleep 0.3
+seen "EVENT key=-1 x=200 y=220 "
 xdotool key --window "$window" Escape
 wait $pid
 status=$?
