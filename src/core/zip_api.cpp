@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,18 @@ class ArchiveFile {
     // The reason of the last failed commit.
     const Saved& saved() const { return saved_; }
 
+    // Called from libzip's C code, which no exception may cross: running out of memory while
+    // the new archive grows is a failed write.
     static zip_int64_t callback(void* state, void* data, zip_uint64_t length,
-                                zip_source_cmd_t command) {
-        return static_cast<ArchiveFile*>(state)->handle(data, length, command);
+                                zip_source_cmd_t command) noexcept {
+        auto* file = static_cast<ArchiveFile*>(state);
+        try {
+            return file->handle(data, length, command);
+        } catch (const std::bad_alloc&) {
+            return file->failed(ZIP_ER_MEMORY, ENOMEM);
+        } catch (const std::length_error&) {
+            return file->failed(ZIP_ER_MEMORY, ENOMEM);
+        }
     }
 
   private:
