@@ -1,6 +1,6 @@
-// How fast drawing is while a blender is installed, and how fast QOI, BMP and TGA images load,
-// each as a ratio measured in one run: ours against the media library's own path or reader, or
-// against ffmpeg's decoding. Usage: media_bench [big.qoi]; without a file a large picture is
+// How fast drawing is while a blender is installed, and how fast QOI, BMP, TGA and JPEG images
+// load, each as a ratio measured in one run: ours against the media library's own path or reader,
+// or against ffmpeg's decoding. Usage: media_bench [big.qoi]; without a file a large picture is
 // made with ImageMagick and ffmpeg first, in the system's temporary folder.
 #include "core/buffer.h"
 #include "core/kaxo.h"
@@ -13,6 +13,7 @@
 #include "qoi_module.h"
 
 #include <allegro.h>
+#include <jpgalleg.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -209,6 +210,19 @@ std::uint64_t colour_sum(BITMAP* bmp, bool palette) {
     return sum;
 }
 
+// The JPEG add-on alone, over the bytes of the stream as our loader reads them.
+BITMAP* jpeg_library(PACKFILE* stream, RGB* palette) {
+    std::vector<std::uint8_t> bytes;
+    constexpr long chunk = 1 << 16;
+    for (long got = chunk; got == chunk;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + chunk);
+        got = pack_fread(bytes.data() + at, chunk, stream);
+        bytes.resize(at + static_cast<std::size_t>(std::max(got, 0L)));
+    }
+    return load_memory_jpg(bytes.data(), static_cast<int>(bytes.size()), palette);
+}
+
 // Large pictures loaded as the Bitmap constructor loads them (our decoder with its checks, from
 // the bytes of the file), against the media library's reader alone over the same bytes. Both
 // must give the same colours.
@@ -220,7 +234,9 @@ void picture_loading() {
         " && convert big.ppm -dither None -colors 200 -compress RLE BMP3:rle8.bmp"
         " && convert big.ppm -type TrueColor BMP3:plain.bmp"
         " && convert big.ppm -dither None -colors 64 few.ppm"
-        " && ffmpeg -nostdin -loglevel error -y -i few.ppm -pix_fmt bgr24 -rle 1 rle.tga";
+        " && ffmpeg -nostdin -loglevel error -y -i few.ppm -pix_fmt bgr24 -rle 1 rle.tga"
+        " && convert big.ppm -quality 90 baseline.jpg"
+        " && convert big.ppm -quality 90 -interlace JPEG progressive.jpg";
     if (std::system(make.c_str()) != 0) {
         std::puts("no pictures could be made (ImageMagick and ffmpeg are needed)");
         return;
@@ -233,6 +249,10 @@ void picture_loading() {
         {"bmp_rle8", "loading a 3000 x 2000 RLE8 BMP", "rle8.bmp", "bmp", load_bmp_pf, true},
         {"bmp_plain", "loading a 3000 x 2000 24-bit BMP", "plain.bmp", "bmp", load_bmp_pf, false},
         {"tga_rle", "loading a 3000 x 2000 run-length TGA", "rle.tga", "tga", load_tga_pf, false},
+        {"jpg_baseline", "loading a 3000 x 2000 baseline JPEG", "baseline.jpg", "jpg", jpeg_library,
+         false},
+        {"jpg_progressive", "loading a 3000 x 2000 progressive JPEG", "progressive.jpg", "jpg",
+         jpeg_library, false},
     };
     for (const auto& c : cases) {
         const std::vector<std::uint8_t> bytes = bytes_of(dir + "/" + c.file);

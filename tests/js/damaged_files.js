@@ -37,6 +37,15 @@ function Setup() {
     });
     Check(new Midi("media/tune.mid").length > 0, "a whole song still measures");
 
+    // JPEGs whose coded data the add-on misread: a sequential frame whose components are coded
+    // again by later scans, which after a few such files made it free memory it never had,
+    // and a progressive scan with more data than its one block holds, which it read beyond.
+    ["damaged/rescan-1.jpg", "damaged/rescan-2.jpg", "damaged/rescan-3.jpg",
+     "damaged/band-overrun.jpg"].forEach(function (p) {
+        CheckThrows(function () { new Bitmap(p); }, "Can't load image '" + p + "'");
+    });
+    CheckEqual(new Bitmap("media/progressive.jpg").width, 4, "a whole progressive JPEG still loads");
+
     var tone = new Ogg("ogg/tone.ogg");
     tone.Seek(100000);
     CheckEqual(tone.channels, 1, "a whole Ogg still opens and seeks");

@@ -480,6 +480,89 @@ TEST_F(JpegHeaders, ChromaLayoutsTheAddOnDrawsWrongAreRefused) {
     }
 }
 
+// A JPEG written by cjpeg with the given options from a picture of 45 x 29 pixels, odd both
+// ways: gradients with seeded noise, for codes of many lengths.
+constexpr int variant_width = 45, variant_height = 29;
+Bytes encoded(const std::string& options) {
+    std::mt19937 random(seed);
+    const auto source = temporary("variant.ppm"), written = temporary("variant.jpg");
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << "P6\n" << variant_width << ' ' << variant_height << "\n255\n";
+        for (int y = 0; y < variant_height; ++y)
+            for (int x = 0; x < variant_width; ++x)
+                out << static_cast<char>(x * 5 + random() % 32) << static_cast<char>(y * 8)
+                    << static_cast<char>((x + y) * 3 + random() % 32);
+    }
+    const std::string command =
+        "cjpeg " + options + " -outfile '" + written.string() + "' '" + source.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    Bytes bytes = file_bytes(written.c_str());
+    std::filesystem::remove(source);
+    std::filesystem::remove(written);
+    return bytes;
+}
+
+// The file with its components renamed, in the frame and in every scan.
+Bytes renamed(Bytes file, const std::vector<std::uint8_t>& ids) {
+    std::vector<int> names(256, -1);
+    for (std::size_t at = 2; at + 4 <= file.size(); ++at) {
+        if (file[at] != 0xFF) continue;
+        const std::uint8_t kind = file[at + 1];
+        if (kind == 0xC0 || kind == 0xC1 || kind == 0xC2) {
+            for (std::size_t c = 0; c < ids.size(); ++c) {
+                std::uint8_t& id = file[at + 10 + 3 * c];
+                names[id] = ids[c];
+                id = ids[c];
+            }
+        } else if (kind == 0xDA) {
+            for (std::size_t c = 0; c < file[at + 4]; ++c) {
+                std::uint8_t& id = file[at + 5 + 2 * c];
+                id = static_cast<std::uint8_t>(names[id]);
+            }
+        }
+    }
+    return file;
+}
+
+// The ways in which the common encoder writes JPEGs that the add-on reads (progressive with
+// refinement scans, restarts, optimised tables, grey, each chroma layout) all pass the walk of
+// the coded data and load with the pixels that ffmpeg reads. Components may be numbered as
+// encoders choose: the add-on's own numbering of 1, 2 and 3 is put in (other numbers made it
+// read outside its memory), with the same pixels. What the add-on can't read is refused.
+TEST_F(JpegHeaders, EncodedVariantsLoad) {
+    const struct {
+        const char* options;
+        std::vector<std::uint8_t> ids;
+    } readable[] = {{"-baseline", {}},
+                    {"-progressive", {0, 1, 2}},
+                    {"-optimize -restart 1", {2, 3, 4}},
+                    {"-grayscale -progressive", {0}},
+                    {"-grayscale -restart 1", {82}},
+                    {"-sample 2x1 -progressive", {}},
+                    {"-sample 1x2 -quality 100", {3, 2, 1}},
+                    {"-sample 1x1 -quality 40 -optimize", {0, 100, 200}}};
+    const auto judged_path = temporary("judged.jpg");
+    for (const auto& v : readable) {
+        const Bytes file = encoded(v.options);
+        const std::vector<std::uint32_t> ours = load_image(file, "jpg");
+        write_file(judged_path, file);
+        const std::vector<std::uint32_t> judged = ffmpeg_pixels(judged_path.string());
+        ASSERT_EQ(ours.size(), std::size_t{variant_width * variant_height}) << v.options;
+        ASSERT_EQ(judged.size(), ours.size()) << v.options;
+        EXPECT_LE(mean_difference(ours, judged), 8.0) << v.options;
+        if (!v.ids.empty()) {
+            EXPECT_EQ(load_image(renamed(file, v.ids), "jpg"), ours) << v.options;
+        }
+    }
+    std::filesystem::remove(judged_path);
+    // Progressive files with restarts and 16-bit quantisation tables the add-on refuses by
+    // itself; RGB it would show as YCbCr, so neither named nor numbered RGB goes to it.
+    for (const char* options : {"-progressive -restart 2B", "-quality 5", "-rgb"})
+        EXPECT_TRUE(load_image(encoded(options), "jpg").empty()) << options;
+    EXPECT_TRUE(load_image(renamed(encoded("-rgb"), {1, 2, 3}), "jpg").empty());
+}
+
 TEST(FuzzSeeds, TheArchiveSeedIsValid) {
     const auto path = temporary("seed.zip");
     write_file(path, stored_zip());

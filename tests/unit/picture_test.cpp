@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -217,30 +218,92 @@ TEST(Pictures, FontFilesWithoutRunsPastTheirRows) {
             << f.file;
 }
 
-// The JPEG checker bounds what the JPEG reader allocates the same way: sizes in the frame header
-// of a valid file, from the largest that memory holds to ones beyond it.
+// A grey baseline JPEG of flat blocks, its coded data apart: each block is the one-bit code of
+// a DC difference of 0 and the one-bit code of its end, a quarter of a byte for any size.
+// With a restart interval, a restart marker follows each interval of that many blocks but the
+// last.
+struct FlatJpeg {
+    std::vector<std::uint8_t> head, data;
+
+    FlatJpeg(int width, int height, int restart_interval = 0) {
+        head = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+        head.insert(head.end(), {0xFF, 0xDB, 0, 67, 0});
+        head.insert(head.end(), 64, 1);
+        head.insert(head.end(),
+                    {0xFF, 0xC0, 0, 11, 8, static_cast<std::uint8_t>(height >> 8),
+                     static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width >> 8),
+                     static_cast<std::uint8_t>(width), 1, 1, 0x11, 0});
+        for (const std::uint8_t kind : {0x00, 0x10}) {
+            head.insert(head.end(), {0xFF, 0xC4, 0, 20, kind, 1});
+            head.insert(head.end(), 15, 0);
+            head.push_back(0);
+        }
+        if (restart_interval)
+            head.insert(head.end(),
+                        {0xFF, 0xDD, 0, 4, 0, static_cast<std::uint8_t>(restart_interval)});
+        head.insert(head.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 63, 0});
+        const long blocks = static_cast<long>((width + 7) / 8) * ((height + 7) / 8);
+        const long interval = restart_interval ? restart_interval : blocks;
+        for (long done = 0, number = 0; done < blocks; done += interval, ++number) {
+            if (done)
+                data.insert(data.end(), {0xFF, static_cast<std::uint8_t>(0xD0 + (number - 1) % 8)});
+            const long bits = 2 * std::min(interval, blocks - done);
+            data.insert(data.end(), static_cast<std::size_t>(bits / 8), 0);
+            if (bits % 8) data.push_back(static_cast<std::uint8_t>(0xFF >> (bits % 8)));
+        }
+    }
+
+    std::vector<std::uint8_t> file(const std::vector<std::uint8_t>& coded) const {
+        std::vector<std::uint8_t> out = head;
+        out.insert(out.end(), coded.begin(), coded.end());
+        out.insert(out.end(), {0xFF, 0xD9});
+        return out;
+    }
+    std::vector<std::uint8_t> file() const { return file(data); }
+};
+
+// The JPEG checker bounds what the JPEG reader allocates the same way: sizes from the largest
+// that memory holds to ones beyond it, each with the coded data of every block.
 TEST(Pictures, JpegSizesAreBounded) {
-    const std::vector<std::uint8_t> file =
-        file_bytes(std::string(KAXO_TEST_FIXTURES) + "/media/known.jpg");
-    ASSERT_TRUE(kaxo::media::jpeg_is_plausible(file));
-    std::size_t frame = 2;
-    while (frame + 1 < file.size() && !(file[frame] == 0xFF && file[frame + 1] == 0xC0))
-        ++frame;
-    ASSERT_LT(frame + 9, file.size());
     const struct {
         int width, height;
         bool plausible;
     } sizes[] = {{16384, 8192, true},   {32767, 4096, true}, {16385, 8192, false},
                  {32767, 32767, false}, {32768, 1, false},   {0, 5, false}};
     for (const auto& size : sizes) {
-        std::vector<std::uint8_t> b = file;
-        b[frame + 5] = static_cast<std::uint8_t>(size.height >> 8);
-        b[frame + 6] = static_cast<std::uint8_t>(size.height);
-        b[frame + 7] = static_cast<std::uint8_t>(size.width >> 8);
-        b[frame + 8] = static_cast<std::uint8_t>(size.width);
-        EXPECT_EQ(kaxo::media::jpeg_is_plausible(b), size.plausible)
+        const FlatJpeg jpeg(size.width, size.height);
+        EXPECT_EQ(kaxo::media::jpeg_is_plausible(jpeg.file()), size.plausible)
             << size.width << " x " << size.height;
     }
+}
+
+// The coded data must hold every block of the picture and nothing after the last one, with the
+// restart markers where the interval puts them and in turn: the add-on reads beyond its memory
+// on a scan with more data than its blocks need.
+TEST(Pictures, JpegCodedDataIsWalked) {
+    const FlatJpeg plain(20, 10), restarts(20, 10, 2);
+    ASSERT_EQ(plain.data, (std::vector<std::uint8_t>{0x00, 0x0F}));
+    ASSERT_EQ(restarts.data, (std::vector<std::uint8_t>{0x0F, 0xFF, 0xD0, 0x0F, 0xFF, 0xD1, 0x0F}));
+    using Bytes = std::vector<std::uint8_t>;
+    const struct {
+        const char* name;
+        Bytes file;
+        bool plausible;
+    } cases[] = {
+        {"whole", plain.file(), true},
+        {"with restarts", restarts.file(), true},
+        {"fill bytes before the end", plain.file({0x00, 0x0F, 0xFF, 0xFF}), true},
+        {"a block short", plain.file({0x00, 0x3F}), false},
+        {"a byte after the last block", plain.file({0x00, 0x0F, 0x00}), false},
+        {"no coded data", plain.file({}), false},
+        {"a code no table holds", plain.file({0x00, 0x8F}), false},
+        {"restarts out of turn", restarts.file({0x0F, 0xFF, 0xD1, 0x0F, 0xFF, 0xD2, 0x0F}), false},
+        {"a restart left out", restarts.file({0x0F, 0xFF, 0xD0, 0x0F, 0x0F}), false},
+        {"a restart after the last block",
+         restarts.file({0x0F, 0xFF, 0xD0, 0x0F, 0xFF, 0xD1, 0x0F, 0xFF, 0xD2}), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kaxo::media::jpeg_is_plausible(c.file), c.plausible) << c.name;
 }
 
 } // namespace
