@@ -202,13 +202,18 @@ void decode_pixels(std::span<const std::uint8_t> data, std::size_t count, Out& o
     }
 }
 
+// A stream of 3 channels has no alpha: its pixels are opaque, whatever alpha its chunks leave
+// (an index slot never filled holds alpha 0). The decoder keeps that alpha all the same, as it
+// decides the index slots of the pixels that follow; the writers below add `opaque`, all ones in
+// the alpha of a stream without one and else 0.
 template <bool alpha> struct Bytes {
     std::uint8_t* o;
+    std::uint8_t opaque;
     void put(const Pixel& p) {
         o[0] = p.r;
         o[1] = p.g;
         o[2] = p.b;
-        if constexpr (alpha) o[3] = p.a;
+        if constexpr (alpha) o[3] = p.a | opaque;
         o += alpha ? 4 : 3;
     }
     void run(const Pixel& p, std::size_t n) {
@@ -222,11 +227,12 @@ template <bool alpha> struct Bytes {
 template <class Shifts> struct Packed {
     Shifts shifts;
     std::uint32_t* o;
+    std::uint32_t opaque;
     std::uint32_t pack(const Pixel& p) const {
         return static_cast<std::uint32_t>(p.r) << shifts.red |
                static_cast<std::uint32_t>(p.g) << shifts.green |
                static_cast<std::uint32_t>(p.b) << shifts.blue |
-               static_cast<std::uint32_t>(p.a) << shifts.alpha;
+               static_cast<std::uint32_t>(p.a) << shifts.alpha | opaque;
     }
     void put(const Pixel& p) { *o++ = pack(p); }
     void run(const Pixel& p, std::size_t n) { o = std::fill_n(o, n, pack(p)); }
@@ -249,10 +255,10 @@ std::vector<std::uint8_t> decode(std::span<const std::uint8_t> data, Desc& desc,
     const std::size_t count = static_cast<std::size_t>(desc.width) * desc.height;
     std::vector<std::uint8_t> out(count * out_channels);
     if (out_channels == 4) {
-        Bytes<true> sink{out.data()};
+        Bytes<true> sink{out.data(), desc.channels == 3 ? std::uint8_t{255} : std::uint8_t{0}};
         decode_pixels(data, count, sink);
     } else {
-        Bytes<false> sink{out.data()};
+        Bytes<false> sink{out.data(), 0};
         decode_pixels(data, count, sink);
     }
     return out;
@@ -265,12 +271,13 @@ bool decode_packed(std::span<const std::uint8_t> data, const PackedPixels& pixel
     if (pixels.pixels.size() != count) return false;
     const AnyShifts any{pixels.red_shift, pixels.green_shift, pixels.blue_shift,
                         pixels.alpha_shift};
+    const std::uint32_t opaque = desc.channels == 3 ? std::uint32_t{255} << any.alpha : 0;
     if (any.red == UsualShifts::red && any.green == UsualShifts::green &&
         any.blue == UsualShifts::blue && any.alpha == UsualShifts::alpha) {
-        Packed<UsualShifts> sink{{}, pixels.pixels.data()};
+        Packed<UsualShifts> sink{{}, pixels.pixels.data(), opaque};
         decode_pixels(data, count, sink);
     } else {
-        Packed<AnyShifts> sink{any, pixels.pixels.data()};
+        Packed<AnyShifts> sink{any, pixels.pixels.data(), opaque};
         decode_pixels(data, count, sink);
     }
     return true;

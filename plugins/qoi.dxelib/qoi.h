@@ -35,7 +35,8 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> pixels, const Des
 
 // The pixels of a QOI stream with `channels` bytes each (0: as stored, 3 or 4); empty when the
 // stream is refused, also when it lacks its end marker (a file cut short). Pixels that the
-// chunks do not reach repeat the last one. `desc` receives the stored description.
+// chunks do not reach repeat the last one; those of a stream of 3 channels are opaque. `desc`
+// receives the stored description.
 std::vector<std::uint8_t> decode(std::span<const std::uint8_t> data, Desc& desc, int channels);
 
 // Reads and checks the header of a whole stream (its end marker included).
@@ -48,8 +49,8 @@ struct PackedPixels {
     std::span<std::uint32_t> pixels;
 };
 
-// Decodes straight into `pixels`, which must hold as many as `read_header` gives; false when the
-// stream is refused.
+// Decodes straight into `pixels`, which must hold as many as `read_header` gives (opaque for a
+// stream of 3 channels); false when the stream is refused.
 bool decode_packed(std::span<const std::uint8_t> data, const PackedPixels& pixels);
 
 // Writes the stream of `pixels` to `path`: the bytes written, 0 when any of it failed.

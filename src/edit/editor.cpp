@@ -9,12 +9,16 @@
 #include <cassert>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kaxo::edit {
 
@@ -26,6 +30,10 @@ constexpr int first_printable = 32;
 constexpr int last_printable = 126;
 constexpr const char* template_entry = "JSBOOT/template.txt";
 constexpr const char* help_entry = "JSBOOT/help.txt";
+constexpr const char* not_regular_file = "Not a regular file";
+// The largest file whose text the editor's 32-bit columns, line numbers and clipboard hold, also
+// when every byte is a tab that becomes spaces.
+constexpr std::uint64_t max_text_size = INT32_MAX / tab_width;
 
 enum class CharClass { none, blank, alnum, other };
 
@@ -632,12 +640,30 @@ bool edi_cursor_down(edi* e) {
 }
 
 const char* edi_load(edi* e, const char* file_name) {
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> f(std::fopen(file_name, "r"), &std::fclose);
-    if (!f) return std::strerror(errno);
+    // A FIFO is not waited for at opening: without a writer, opening it would block for ever.
+    const int fd = ::open(file_name, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return std::strerror(errno);
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> f(::fdopen(fd, "r"), &std::fclose);
+    if (!f) {
+        const int error = errno;
+        ::close(fd);
+        return std::strerror(error);
+    }
+    // Only a regular file is text to edit: a device or a FIFO may never end (/dev/zero), and
+    // saving would write the text into it.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode)) return not_regular_file;
+    if (static_cast<std::uint64_t>(info.st_size) > max_text_size) return std::strerror(EFBIG);
+    // A file that grows while it loads is held to the same size.
+    std::uint64_t total = 0;
     constexpr std::size_t chunk = 65536;
     auto block = std::make_unique<char[]>(chunk);
     for (;;) {
         const std::size_t n = std::fread(block.get(), 1, chunk, f.get());
+        total += n;
+        if (total > max_text_size) return std::strerror(EFBIG);
         for (std::size_t i = 0; i < n; ++i) {
             const char c = block[i];
             if (c == '\n') {

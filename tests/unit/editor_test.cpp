@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 #include <random>
+#include <string>
+#include <utility>
 
 #include <zip.h>
 
@@ -96,13 +98,18 @@ TEST(File, TabsBecomeSpacesAndCarriageReturnsGo) {
     EXPECT_EQ(ed.text(), "    A\nab  c\n");
 }
 
+// A folder is refused before reading; a regular file whose reading fails (the process's own
+// memory, unmapped at its start) is refused, not loaded cut short.
 TEST(File, ReadErrorIsReported) {
     Editor ed;
-    edi* e = lin_newedi("folder", ed.term);
-    const char* error = edi_load(e, ed.dir.path().c_str());
-    ASSERT_NE(error, nullptr);
-    EXPECT_STREQ(error, std::strerror(EISDIR));
-    lin_freeedi(e);
+    for (const auto& [name, want] : {std::pair{ed.dir.path().string(), EISDIR},
+                                     std::pair{std::string("/proc/self/mem"), EIO}}) {
+        edi* e = lin_newedi("script", ed.term);
+        const char* error = edi_load(e, name.c_str());
+        ASSERT_NE(error, nullptr) << name;
+        EXPECT_STREQ(error, std::strerror(want)) << name;
+        lin_freeedi(e);
+    }
 }
 
 TEST(File, AnUnreadableScriptEndsTheEditor) {

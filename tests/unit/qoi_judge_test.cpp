@@ -59,15 +59,6 @@ Bytes bitmap_rgba(BITMAP* bmp) {
     return out;
 }
 
-// The colours of RGBA bytes, without their alpha.
-Bytes without_alpha(const Bytes& rgba) {
-    Bytes out;
-    for (std::size_t i = 0; i < rgba.size(); ++i) {
-        if (i % 4 != 3) out.push_back(rgba[i]);
-    }
-    return out;
-}
-
 class QoiJudge : public JudgeDir {
   protected:
     static void SetUpTestSuite() {
@@ -93,23 +84,18 @@ class QoiJudge : public JudgeDir {
         const Bytes rgba = ffmpeg_pixels(file, "rgba"), rgb = ffmpeg_pixels(file, "rgb24");
         ASSERT_EQ(rgba.size(), std::size_t{desc.width} * desc.height * 4);
 
-        // ffmpeg gives the pixels of a file without alpha an opaque one; ours keep the alpha that
-        // the chunks hold (0 from an index slot never filled), so that there colours are judged.
-        const auto same = [&](const Bytes& got, const char* what) {
-            const Bytes& want = channels == 4 ? rgba : rgb;
-            const Bytes mine =
-                channels == 4 || got.size() != rgba.size() ? got : without_alpha(got);
-            EXPECT_EQ(checksum(mine), checksum(want))
-                << what << ": " << first_difference(mine, want);
+        // A file of 3 channels has no alpha: ffmpeg's RGBA pixels are opaque, whatever alpha the
+        // chunks leave (0 from an index slot never filled), and so must ours be.
+        const auto same = [&](const Bytes& got, const Bytes& want, const char* what) {
+            EXPECT_EQ(checksum(got), checksum(want)) << what << ": " << first_difference(got, want);
         };
         BITMAP* bmp = load_bytes(stream);
         ASSERT_NE(bmp, nullptr);
-        same(bitmap_rgba(bmp), "bitmap");
+        same(bitmap_rgba(bmp), rgba, "bitmap");
         destroy_bitmap(bmp);
-        same(decode(stream, desc, 4), "RGBA");
-        same(decode(stream, desc, 0), "as stored");
-        const Bytes three = decode(stream, desc, 3);
-        EXPECT_EQ(checksum(three), checksum(rgb)) << "RGB: " << first_difference(three, rgb);
+        same(decode(stream, desc, 4), rgba, "RGBA");
+        same(decode(stream, desc, 0), channels == 4 ? rgba : rgb, "as stored");
+        same(decode(stream, desc, 3), rgb, "RGB");
     }
 };
 
@@ -159,6 +145,14 @@ TEST_F(QoiJudge, EveryChunkKindLoadsAsFfmpegDecodesIt) {
             std::to_string(c.channels) + " " + std::to_string(c.seed));
         judge(file, c.channels);
     }
+}
+
+// A file of 3 channels that refers to index slots never filled (alpha 0), written by python:
+// opaque everywhere, with the alpha 0 kept where it decides the slots that later chunks use.
+TEST_F(QoiJudge, ThreeChannelsAreOpaqueAfterAnIndexSlotNeverFilled) {
+    const std::string file = path("unfilled.qoi");
+    run("python3 '" KAXO_TEST_FIXTURES "/qoi_unfilled_index.py' '" + file + "'");
+    judge(file, 3);
 }
 
 } // namespace
