@@ -23,13 +23,7 @@ chmod 755 "$work"
 cp "$dist/JSBOOT.ZIP" "$work/"
 cd "$work"
 
-failures=0
-fail() {
-    echo "FAIL: $label: $*"
-    echo "--- stdout"; cat stdout
-    echo "--- stderr"; cat stderr
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/../lib/failures.sh"
 as_user() { setpriv --reuid=$user --regid=$user --clear-groups "$@"; }
 # A folder of the user's own.
 user_folder() { mkdir -p "$1" && chown $user:$user "$1"; }

@@ -14,13 +14,7 @@ trap 'kill $pid $writer $display_pid 2>/dev/null; rm -rf "$work"' EXIT
 cp "$dist/JSBOOT.ZIP" "$work/"
 cd "$work"
 
-failures=0
-fail() {
-    echo "FAIL: $label: $*"
-    echo "--- stdout"; cat stdout
-    echo "--- stderr"; cat stderr
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/../lib/failures.sh"
 # Files in the folder besides the ones named: a refusal must not leave a new script behind.
 only() {
     [ "$(ls -A | sort | tr '\n' ' ')" = "$* " ] || fail "the folder holds $(ls -A | tr '\n' ' ')"
