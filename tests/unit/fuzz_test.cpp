@@ -342,7 +342,14 @@ const Parser parsers[] = {
     {"mpeg1 system stream", mpeg1_system, mpeg1_demultiplex},
     {"mpeg1 video", [] { return mpeg1_test::elementary(mpeg1_system(), mpeg1_packet_video_1); },
      mpeg1_decode_video},
-    {"mpeg1 audio", [] { return mpeg1_test::elementary(mpeg1_system(), mpeg1_packet_audio_1); },
+    // The first 8 frames of 144 bytes: every round decodes all that the mutations can reach,
+    // and the clip's other 18 frames, of the same kind, would only make each round slower.
+    {"mpeg1 audio",
+     [] {
+         Bytes audio = mpeg1_test::elementary(mpeg1_system(), mpeg1_packet_audio_1);
+         audio.resize(std::min<std::size_t>(audio.size(), 8 * 144));
+         return audio;
+     },
      mpeg1_decode_audio},
     {"voc 8", [] { return voc_seed(false); }, read_voc},
     {"voc 16", [] { return voc_seed(true); }, read_voc},
