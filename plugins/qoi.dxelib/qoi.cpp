@@ -135,7 +135,12 @@ bool read_header(std::span<const std::uint8_t> data, Desc& desc) {
     desc.height = get_u32be(data, at);
     desc.channels = data[at++];
     desc.colorspace = data[at++];
-    return acceptable(desc);
+    if (!acceptable(desc)) return false;
+    // No chunk byte codes more pixels than a run of 62: a stream too short for its picture even
+    // so was never written whole, and would have a file of a few bytes take the memory of a
+    // large picture.
+    constexpr std::uint64_t longest_run = 62;
+    return std::uint64_t{desc.width} * desc.height <= (data.size() - min_stream) * longest_run;
 }
 
 namespace {

@@ -39,7 +39,8 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> pixels, const Des
 // receives the stored description.
 std::vector<std::uint8_t> decode(std::span<const std::uint8_t> data, Desc& desc, int channels);
 
-// Reads and checks the header of a whole stream (its end marker included).
+// Reads and checks the header of a whole stream (its end marker included), also that the
+// stream is long enough to code the pixels it names.
 bool read_header(std::span<const std::uint8_t> data, Desc& desc);
 
 // 32-bit pixels to decode into, top row first with no gap between rows, each pixel packed at

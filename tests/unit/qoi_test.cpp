@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -139,6 +140,32 @@ TEST(Qoi, AFileThatCannotBeWrittenInFullFails) {
     close(fd);
     EXPECT_GT(write_file(name, px, {64, 64, 4, srgb}), 0u);
     std::remove(name);
+}
+
+// A stream whose chunks could not reach its pixels even as runs of 62 (the longest) is refused
+// before its picture is made; one just long enough loads.
+TEST(Qoi, StreamsTooShortForTheirPixelsAreRefused) {
+    const auto stream = [](std::uint32_t width, std::size_t runs) {
+        std::vector<std::uint8_t> bytes(14);
+        std::size_t at = 0;
+        for (const char c : {'q', 'o', 'i', 'f'})
+            bytes[at++] = static_cast<std::uint8_t>(c);
+        put_u32be(bytes, at, width);
+        put_u32be(bytes, at, width);
+        bytes[at++] = 4;
+        bytes[at++] = srgb;
+        bytes.insert(bytes.end(), runs, 0xFD); // a run of 62
+        bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 0, 1});
+        return bytes;
+    };
+    Desc desc;
+    EXPECT_FALSE(read_header(stream(20000, 0), desc));
+    EXPECT_FALSE(read_header(stream(1000, 1000 * 1000 / 62), desc));
+    const auto whole = stream(1000, 1000 * 1000 / 62 + 1);
+    ASSERT_TRUE(read_header(whole, desc));
+    const auto pixels = decode(whole, desc, 4);
+    ASSERT_EQ(pixels.size(), 1000u * 1000 * 4);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), 3 * 1000 * 1000);
 }
 
 // Packed pixels at any shifts hold the bytes that the byte decoder gives, in runs, in pixels the
