@@ -370,7 +370,9 @@ class Allocations {
 
 // Bounds on the sizes of the decoder's own records of a codebook, a floor, a residue, a
 // mapping, a channel of a mapping and of the whole stream, which it allocates with the
-// tables that they point to.
+// tables that they point to (Debian's build has 2,120, 1,596, 32, 48, 3 and 1,904 bytes; a
+// codebook's record grows to 4,168 where its fast lookup holds ints). The unit tests and the
+// fuzz harness hold the decoder's own count of its memory to what is planned from them.
 constexpr std::uint64_t codebook_record = 4352, floor_record = 2048, residue_record = 64,
                         mapping_record = 64, mapping_channel_record = 4, stream_record = 4096;
 
@@ -381,6 +383,8 @@ struct Codebook {
 // Reads the codebooks as the decoder does, with what it allocates for each.
 bool read_codebooks(SetupBits& bits, Allocations& memory, std::vector<Codebook>& codebooks) {
     constexpr std::uint8_t no_code = 255;
+    // Codes longer than the decoder's fast lookup (its default of 10 bits) go into its sorted
+    // tables as well.
     constexpr int fast_code_length = 10, longest_code = 32;
     const std::uint32_t count = bits.get(8) + 1;
     if (!memory.setup(codebook_record * count)) return false;
