@@ -241,7 +241,7 @@ put("svg", "features.svg", b"""<svg xmlns="http://www.w3.org/2000/svg"
 <image width="4" height="4" xlink:href="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="/>
 <style>rect { stroke-opacity: 0.5 }</style></svg>""")
 
-# Ogg: seeded mutations of the test tone that the decoder fails to open, leaving memory behind.
+# Ogg: seeded mutations of the test tone that the decoder fails to open (it left memory behind).
 tone = open(os.path.join(os.path.dirname(out), "..", "tests", "fixtures", "ogg", "tone.ogg"), "rb").read()
 r = random.Random(20261229)
 for i in range(150):

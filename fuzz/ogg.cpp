@@ -1,10 +1,13 @@
 // An Ogg Vorbis file opened as `Ogg` opens it, decoded as `Play` decodes it, then sought; once
-// as it comes and once more with its pages' checksums made right.
+// as it comes and once more with its pages' checksums made right. A file that opens must have
+// had its headers sized within the decoder's buffer: the decoder's own count of its setup
+// tables and work space may not exceed what the check of its headers planned.
 #include "harness.h"
 
 #include "vorbis.dxelib/ogg_open.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -37,7 +40,11 @@ void open_and_play(fuzz::Bytes bytes) {
     const kaxo::vorbis::Decoder ogg = kaxo::vorbis::open_ogg(path.c_str(), &error);
     if (!ogg) return;
     stb_vorbis* v = ogg.get();
-    (void)stb_vorbis_get_info(v);
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    const auto planned = kaxo::vorbis::decoder_memory(bytes);
+    if (!planned || info.setup_memory_required > planned->setup ||
+        info.temp_memory_required > planned->work)
+        std::abort();
     const stb_vorbis_comment comment = stb_vorbis_get_comment(v);
     for (int i = 0; i < comment.comment_list_length; ++i)
         fuzz::touch(comment.comment_list[i], std::strlen(comment.comment_list[i]));

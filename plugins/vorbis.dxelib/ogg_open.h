@@ -1,24 +1,29 @@
 // Opening Ogg Vorbis files, for the `Ogg` class and the fuzz harness alike.
 //
-// The decoder can be handed a buffer to allocate all of its memory from, which would keep it
-// from leaking the few hundred bytes that it leaves behind when some damaged files fail to
-// open; but it computes the sizes of its setup tables from the file in plain ints, and a damaged
-// header turns them negative, which its buffer allocator then takes as room to spare and writes
-// before the buffer. The C library's allocator refuses such sizes, so the decoder allocates
-// with it and the leak stays, a limit of the library.
-//
 // The file is checked first: it must be whole pages from end to end, its first stream must end
 // with a last page, every page's checksum must match and its position must neither go back
-// nor lie beyond what the packets up to it can hold, and its comment header must lie inside its
-// packet, for the decoder trusts the header's counts and lengths and the pages' positions.
+// nor lie beyond what the packets up to it can hold, for the decoder trusts the pages'
+// positions when it measures the stream and seeks in it.
+//
+// Then its three header packets are read as the decoder will read them, every table of the
+// setup header with the sizes that the decoder will compute from it. The decoder computes
+// those sizes in plain ints and trusts the comment header's lengths; on some damaged setup
+// headers it fails half-way and leaves part of its memory behind. So a header that the decoder
+// would refuse, or whose tables it would size wrongly or larger than `most_decoder_memory`, is
+// refused here, and the decoder of any other gets a buffer of our own, as large as those
+// tables and its work space need, to allocate everything from: it holds every byte that the
+// decoder takes, whatever happens, and goes when the decoder goes.
 #pragma once
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include "core/buffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace kaxo::vorbis {
@@ -26,11 +31,43 @@ namespace kaxo::vorbis {
 struct DecoderCloser {
     void operator()(stb_vorbis* v) const noexcept { stb_vorbis_close(v); }
 };
-using Decoder = std::unique_ptr<stb_vorbis, DecoderCloser>;
 
-// The file's decoder, or none when the file cannot be read, fails the check or is no Ogg Vorbis
-// stream; `error` receives the decoder's error code.
+// An open decoder with the file's bytes that it reads and the memory that it lives in.
+class Decoder {
+  public:
+    Decoder() = default;
+    explicit operator bool() const noexcept { return stream_ != nullptr; }
+    stb_vorbis* get() const noexcept { return stream_.get(); }
+    void reset() noexcept;
+
+  private:
+    friend Decoder open_ogg(const char* path, int* error);
+    Buffer file_;
+    std::unique_ptr<std::uint8_t[]> memory_;
+    // Last, so that the decoder closes before its memory and its bytes go.
+    std::unique_ptr<stb_vorbis, DecoderCloser> stream_;
+};
+
+// The file's decoder, or none when the file cannot be read, fails the checks or is no Ogg
+// Vorbis stream; `error` receives the decoder's error code. Throws std::bad_alloc when the
+// decoder's memory cannot be had.
 Decoder open_ogg(const char* path, int* error);
+
+// The most memory that a decoder may have: its setup tables and its work space. Encoders'
+// files need a few hundred kilobytes at most.
+constexpr std::size_t most_decoder_memory = std::size_t{32} << 20;
+
+// What the decoder will need for a file whose headers it can read: the bytes of its setup
+// tables (a bound on them, for the sizes of its own records are its own), the most of its
+// work space in use at once while it decodes, and all that it needs at once, the buffer's size.
+struct DecoderMemory {
+    std::size_t setup = 0;
+    std::size_t work = 0;
+    std::size_t total = 0;
+};
+// None when the file's header packets are not such as the decoder reads whole and sizes
+// rightly within `most_decoder_memory`. The pages are taken as checked.
+std::optional<DecoderMemory> decoder_memory(std::span<const std::uint8_t> file);
 
 // Where a page keeps its checksum, and the checksum that a whole page (header, lacing and body)
 // should have there: CRC-32 of polynomial 0x04C11DB7, most significant bit first, over the

@@ -24,9 +24,11 @@ function Setup() {
     // Comment counts past their packet; a page damaged in the middle, which made seeking fail
     // the decoder's own checks; a last page whose checksum is wrong, which seeking passed over
     // and then failed the same checks; a last page whose position lies far beyond the samples
-    // that its packets hold, which failed them too.
+    // that its packets hold, which failed them too; a sparse codebook whose code lengths make
+    // no code, on which the decoder left memory behind, and a lookup table whose size the
+    // decoder's arithmetic turns negative.
     var oggs = ["damaged/comments.ogg", "damaged/pages.ogg", "damaged/checksum.ogg",
-                "damaged/granule.ogg"];
+                "damaged/granule.ogg", "damaged/codebook-leak.ogg", "damaged/codebook-size.ogg"];
     oggs.forEach(function (p) {
         CheckThrows(function () { new Ogg(p); }, "Could not open '" + p + "'");
     });
