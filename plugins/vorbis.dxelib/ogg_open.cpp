@@ -101,7 +101,10 @@ bool pages_whole(std::span<const std::uint8_t> file) {
     while (file.size() - at >= page_header) {
         const std::uint8_t* page = file.data() + at;
         const std::size_t segments = page[26];
-        if (std::memcmp(page, "OggS", 4) != 0 || file.size() - at - page_header < segments)
+        // Every page is of version 0: the decoder's seeking looks for pages by that byte too, and
+        // fails its own checks on a stream with pages it can't find.
+        if (std::memcmp(page, "OggS", 4) != 0 || page[4] != 0 ||
+            file.size() - at - page_header < segments)
             return false;
         std::size_t body = 0;
         for (std::size_t s = 0; s < segments; ++s)

@@ -25,10 +25,12 @@ function Setup() {
     // the decoder's own checks; a last page whose checksum is wrong, which seeking passed over
     // and then failed the same checks; a last page whose position lies far beyond the samples
     // that its packets hold, which failed them too; a sparse codebook whose code lengths make
-    // no code, on which the decoder left memory behind, and a lookup table whose size the
-    // decoder's arithmetic turns negative.
+    // no code, on which the decoder left memory behind; a lookup table whose size the
+    // decoder's arithmetic turns negative; a last page of another version than 0, which
+    // seeking can't find and then failed the decoder's checks.
     var oggs = ["damaged/comments.ogg", "damaged/pages.ogg", "damaged/checksum.ogg",
-                "damaged/granule.ogg", "damaged/codebook-leak.ogg", "damaged/codebook-size.ogg"];
+                "damaged/granule.ogg", "damaged/codebook-leak.ogg", "damaged/codebook-size.ogg",
+                "damaged/page-version.ogg"];
     oggs.forEach(function (p) {
         CheckThrows(function () { new Ogg(p); }, "Could not open '" + p + "'");
     });
