@@ -2,6 +2,8 @@
 
 #include "core/util.h"
 
+#include <kaxo_files.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -13,7 +15,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kaxo {
@@ -235,12 +236,7 @@ Saved write_in_place(const std::string& target, std::span<const std::uint8_t> by
 }
 
 bool may_write_folder(const std::string& target) {
-    return ::faccessat(AT_FDCWD, folder_of(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-// Attributes beyond the mode (access lists, labels) would not move to a new file.
-bool has_extended_attributes(const std::string& target) {
-    return ::listxattr(target.c_str(), nullptr, 0) > 0;
+    return platform::may_access(folder_of(target).c_str(), W_OK | X_OK);
 }
 
 Saved save_existing(const std::string& target, const struct stat& old,
@@ -251,7 +247,10 @@ Saved save_existing(const std::string& target, const struct stat& old,
         Fd probe(::open(target.c_str(), O_WRONLY | O_NOCTTY));
         if (!probe) return failure(errno);
     }
-    if (old.st_nlink == 1 && may_write_folder(target) && !has_extended_attributes(target)) {
+    // A new file takes the old one's place only where nothing of the old one is lost: another
+    // name for it, or attributes beyond its mode that the new one would not carry.
+    if (old.st_nlink == 1 && may_write_folder(target) &&
+        !platform::has_extended_attributes(target.c_str())) {
         bool fallback = false;
         Saved saved = replace(target, old, bytes, fallback);
         if (!fallback) return saved;
@@ -272,8 +271,7 @@ bool may_save(const char* path) noexcept {
     try {
         const std::string target = final_target(path);
         struct stat st {};
-        if (::stat(target.c_str(), &st) == 0)
-            return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+        if (::stat(target.c_str(), &st) == 0) return platform::may_access(target.c_str(), W_OK);
         return errno == ENOENT && may_write_folder(target);
     } catch (const std::bad_alloc&) {
         return false;
@@ -312,7 +310,7 @@ Saved save_file(const char* path, std::span<const std::uint8_t> bytes) noexcept 
 Saved save_through_file(const char* path, const std::function<bool(const char*)>& write) noexcept {
     try {
         std::string folder = std::string(P_tmpdir) + "/kaxo.XXXXXX";
-        if (!::mkdtemp(folder.data())) return failure(errno);
+        if (!platform::make_private_folder(folder)) return failure(errno);
         const std::string name = folder + "/" + base_of(path);
         Saved saved = failure(EIO);
         if (write(name.c_str())) {
