@@ -95,10 +95,11 @@ BITMAP* load_jpeg(PACKFILE* stream) {
     std::vector<std::uint8_t> mended = jpeg_for_decoder(read);
     const std::span<std::uint8_t> bytes =
         mended.empty() ? std::span<std::uint8_t>(read) : std::span<std::uint8_t>(mended);
-    if (bytes.size() > INT_MAX || !jpeg_is_plausible(bytes)) return nullptr;
+    const std::size_t length = jpeg_length(bytes);
+    if (length == 0 || length > INT_MAX) return nullptr;
     const int depth = get_color_depth();
     set_color_depth(32);
-    BitmapPtr full(load_memory_jpg(bytes.data(), static_cast<int>(bytes.size()), nullptr));
+    BitmapPtr full(load_memory_jpg(bytes.data(), static_cast<int>(length), nullptr));
     set_color_depth(depth);
     if (!full || bitmap_color_depth(full.get()) != 32) return nullptr;
     for (int y = 0; y < full->h; ++y) {

@@ -628,72 +628,71 @@ bool all_coded(const Frame& frame) {
 
 } // namespace
 
-bool jpeg_is_plausible(std::span<const std::uint8_t> b) {
-    if (b.size() < 4 || b[0] != marker || b[1] != soi) return false;
-    // A file cut short has lost its end marker.
-    if (b[b.size() - 2] != marker || b[b.size() - 1] != eoi) return false;
+std::size_t jpeg_length(std::span<const std::uint8_t> b) {
+    if (b.size() < 4 || b[0] != marker || b[1] != soi) return 0;
     Frame frame;
     Tables tables;
     Header header;
     std::size_t at = 2;
     while (at + 4 <= b.size()) {
-        if (b[at] != marker) return false;
+        if (b[at] != marker) return 0;
         const std::uint8_t kind = b[at + 1];
         if (kind == marker) {
             ++at;
             continue;
         }
-        if (kind == eoi) return false;
+        if (kind == eoi) return 0;
         const std::size_t length = static_cast<std::size_t>(u16(b, at + 2));
-        if (length < 2 || b.size() - at - 2 < length) return false;
+        if (length < 2 || b.size() - at - 2 < length) return 0;
         const std::span<const std::uint8_t> segment = b.subspan(at + 4, length - 2);
         switch (kind) {
         case sof_baseline:
         case sof_extended:
         case sof_progressive:
-            if (frame.count || !check_frame(segment, frame)) return false;
+            if (frame.count || !check_frame(segment, frame)) return 0;
             frame.progressive = kind == sof_progressive;
             break;
         case dqt:
-            if (!check_quantisation(segment, tables)) return false;
+            if (!check_quantisation(segment, tables)) return 0;
             break;
         case dht:
-            if (!check_huffman(segment, tables)) return false;
+            if (!check_huffman(segment, tables)) return 0;
             break;
         case dri:
-            if (length != 4) return false;
+            if (length != 4) return 0;
             tables.restart_interval = u16(segment, 0);
             break;
         case sos: {
             Scan scan;
             if (!header.seen || (header.rgb && frame.count == 3) ||
                 !check_scan(segment, frame, tables, scan))
-                return false;
+                return 0;
             try {
                 at = walk_scan(b, at + 2 + length, frame, scan, tables.restart_interval);
             } catch (const Damaged&) {
-                return false;
+                return 0;
             }
             // Progressive files define more tables and scans after a scan; the picture is
-            // whole once each component has been coded.
-            if (at + 2 == b.size()) return all_coded(frame);
+            // whole at the end marker once each component has been coded. What follows that
+            // marker (a second picture, or a trailer as some cameras write) is no part of it.
+            if (b[at + 1] == eoi) return all_coded(frame) ? at + 2 : 0;
             continue;
         }
         default:
             if (kind >= app0 && kind <= app15) {
-                if (!header.take(kind, segment)) return false;
+                if (!header.take(kind, segment)) return 0;
                 break;
             }
             // Comments and extension segments are skipped; other frame kinds are not decoded,
             // and restarts, a second start or a number of lines belong nowhere here.
             if ((kind >= 0xC3 && kind <= 0xCF && kind != dht) || kind < 0xC0 ||
                 (kind >= first_restart && kind <= soi) || kind == dnl)
-                return false;
+                return 0;
             break;
         }
         at += 2 + length;
     }
-    return false;
+    return 0;
 }
 
 std::vector<std::uint8_t> jpeg_for_decoder(std::span<const std::uint8_t> b) {

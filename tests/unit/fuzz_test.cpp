@@ -561,6 +561,10 @@ TEST_F(JpegHeaders, EncodedVariantsLoad) {
         if (!v.ids.empty()) {
             EXPECT_EQ(load_image(renamed(file, v.ids), "jpg"), ours) << v.options;
         }
+        // A trailer after the end marker, as some cameras write, changes nothing.
+        Bytes trailed = file;
+        trailed.insert(trailed.end(), {'S', 'E', 'F', 'H', 0, 0, 0, 0, 0xFF, 0xD8});
+        EXPECT_EQ(load_image(trailed, "jpg"), ours) << v.options;
     }
     std::filesystem::remove(judged_path);
     // Progressive files with restarts and 16-bit quantisation tables the add-on refuses by

@@ -304,6 +304,15 @@ TEST(Pictures, JpegCodedDataIsWalked) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(kaxo::media::jpeg_is_plausible(c.file), c.plausible) << c.name;
+    // What follows the end marker, a trailer as some cameras write or a second picture, is no
+    // part of the picture; without the end marker, a whole last scan is still a cut file.
+    const Bytes whole = plain.file();
+    for (const Bytes& after : {Bytes{'S', 'E', 'F', 'T', 0, 0, 0, 0}, whole}) {
+        Bytes file = whole;
+        file.insert(file.end(), after.begin(), after.end());
+        EXPECT_EQ(kaxo::media::jpeg_length(file), whole.size());
+    }
+    EXPECT_EQ(kaxo::media::jpeg_length(Bytes(whole.begin(), whole.end() - 2)), 0u);
 }
 
 } // namespace
