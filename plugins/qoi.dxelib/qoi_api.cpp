@@ -6,6 +6,7 @@
 #include "core/util.h"
 #include "media/bitmap.h"
 #include "media/image_load.h"
+#include "media/picture.h"
 #include "qoi_module.h"
 
 #include <allegro.h>
@@ -58,7 +59,8 @@ BITMAP* load_pf(PACKFILE* stream) {
 BITMAP* load_bytes(std::span<const std::uint8_t> bytes) {
     try {
         Desc desc;
-        if (!read_header(bytes, desc) || desc.width > INT_MAX || desc.height > INT_MAX)
+        // A bitmap is bounded as every loaded picture is, below the format's own limit.
+        if (!read_header(bytes, desc) || !media::plausible_picture_size(desc.width, desc.height))
             return nullptr;
         media::BitmapPtr bmp =
             media::new_bitmap(32, static_cast<int>(desc.width), static_cast<int>(desc.height));

@@ -149,6 +149,36 @@ TEST_F(QoiJudge, EveryChunkKindLoadsAsFfmpegDecodesIt) {
 
 // A file of 3 channels that refers to index slots never filled (alpha 0), written by python:
 // opaque everywhere, with the alpha 0 kept where it decides the slots that later chunks use.
+// A bitmap is bounded as every loaded picture is: 32767 pixels a side, 2^27 pixels, though the
+// format allows more. The streams are long enough to code their pixels as runs of 62.
+TEST_F(QoiJudge, BitmapsAreBoundedAsEveryPicture) {
+    const auto stream = [](std::uint32_t width, std::uint32_t height) {
+        Bytes bytes(14);
+        std::size_t at = 0;
+        for (const char c : {'q', 'o', 'i', 'f'})
+            bytes[at++] = static_cast<std::uint8_t>(c);
+        put_u32be(bytes, at, width);
+        put_u32be(bytes, at, height);
+        bytes[at++] = 4;
+        bytes[at++] = srgb;
+        bytes.insert(bytes.end(), std::uint64_t{width} * height / 62 + 1, 0xFD);
+        bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 0, 1});
+        return bytes;
+    };
+    const struct {
+        std::uint32_t width, height;
+        bool loads;
+    } sizes[] = {{32767, 2, true}, {32768, 1, false}, {1, 32768, false}, {16384, 8193, false}};
+    for (const auto& size : sizes) {
+        const Bytes bytes = stream(size.width, size.height);
+        Desc desc;
+        ASSERT_TRUE(read_header(bytes, desc)) << size.width << " x " << size.height;
+        BITMAP* bmp = load_bytes(bytes);
+        EXPECT_EQ(bmp != nullptr, size.loads) << size.width << " x " << size.height;
+        if (bmp) destroy_bitmap(bmp);
+    }
+}
+
 TEST_F(QoiJudge, ThreeChannelsAreOpaqueAfterAnIndexSlotNeverFilled) {
     const std::string file = path("unfilled.qoi");
     run("python3 '" KAXO_TEST_FIXTURES "/qoi_unfilled_index.py' '" + file + "'");
