@@ -98,6 +98,7 @@ bool pages_whole(std::span<const std::uint8_t> file) {
     std::uint32_t serial = 0;
     std::size_t at = 0, packets = 0;
     std::uint64_t position = 0, most = 0;
+    bool counted_from = false;
     while (file.size() - at >= page_header) {
         const std::uint8_t* page = file.data() + at;
         const std::size_t segments = page[26];
@@ -120,8 +121,16 @@ bool pages_whole(std::span<const std::uint8_t> file) {
             std::uint64_t granule = 0;
             for (int i = 7; i >= 0; --i)
                 granule = granule << 8 | page[6 + i];
-            // A page on which no packet ends has no position.
+            // A page on which no packet ends has no position. A stream cut from a live one
+            // starts at the position where it was cut: the first page of sound sets where the
+            // count of its samples begins, as long as the decoder's 32-bit sample numbers
+            // (signed in places) still hold it.
             if (granule != ~std::uint64_t{0}) {
+                constexpr std::uint64_t furthest_start = std::uint64_t{1} << 31;
+                if (!counted_from && packets > header_packets) {
+                    counted_from = true;
+                    if (granule < furthest_start) most = std::max(most, granule);
+                }
                 if (granule < position || granule > most) return false;
                 position = granule;
             }

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 
 namespace kaxo::vorbis {
 
@@ -36,6 +37,18 @@ struct DecoderCloser {
 class Decoder {
   public:
     Decoder() = default;
+    Decoder(Decoder&&) noexcept = default;
+    // The decoder held so far closes before its memory and its bytes go.
+    Decoder& operator=(Decoder&& other) noexcept {
+        if (this != &other) {
+            reset();
+            file_ = std::move(other.file_);
+            memory_ = std::move(other.memory_);
+            stream_ = std::move(other.stream_);
+        }
+        return *this;
+    }
+    ~Decoder() = default;
     explicit operator bool() const noexcept { return stream_ != nullptr; }
     stb_vorbis* get() const noexcept { return stream_.get(); }
     void reset() noexcept;

@@ -53,5 +53,9 @@ function Setup() {
     var tone = new Ogg("ogg/tone.ogg");
     tone.Seek(100000);
     CheckEqual(tone.channels, 1, "a whole Ogg still opens and seeks");
+    // A stream cut from a live one: its positions start 600 s in, as where it was cut.
+    var live = new Ogg("ogg/live-cut.ogg");
+    live.Seek(50000);
+    CheckEqual(live.channels, 1, "a stream whose positions start late opens and seeks");
     Pass();
 }
