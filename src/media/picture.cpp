@@ -480,6 +480,9 @@ Canvas decode_tga_data(std::span<const std::uint8_t> file, PictureTarget& target
     }
     const std::int64_t width = le_at(h, 12, 2), height = le_at(h, 14, 2);
     Canvas picture = new_canvas(target, width, height, alpha);
+    // The media library's own reader keeps a colour map of 256 entries on its stack.
+    constexpr std::uint32_t library_map = 256;
+    picture.cut |= map_type == 1 && first + colours > library_map;
     const int size = (bits + 7) / 8;
 
     const auto colour = [&](const std::uint8_t* p) -> std::uint32_t {
@@ -514,8 +517,11 @@ Canvas decode_tga_data(std::span<const std::uint8_t> file, PictureTarget& target
     while (i < total) {
         const std::uint8_t packet = r.u8();
         const std::size_t count = (packet & 0x7F) + 1u;
-        // A run may go on into the next row, never past the picture.
+        // A run may go on into the next row, never past the picture; the media library's own
+        // reader, which reads row by row, would write past its bitmap on such a run.
         require(count <= total - i);
+        picture.cut |=
+            i % static_cast<std::size_t>(width) + count > static_cast<std::size_t>(width);
         if (packet & 0x80) {
             const std::uint32_t c = colour(r.take(static_cast<std::size_t>(size)).data());
             for (std::size_t k = 0; k < count; ++k)

@@ -17,7 +17,9 @@ struct Picture {
     int height = 0;
     // True when the file holds an alpha channel of its own; pixels of other files are opaque.
     bool alpha = false;
-    // Runs reached past the end of their rows, and what lay beyond was dropped.
+    // What the media library's own reader would write past its memory on: runs reached past
+    // the end of their rows (BMP and PCX drop what lay beyond, TGA goes on into the next row),
+    // or a TGA colour map holds more than 256 entries.
     bool cut = false;
     // 0xAARRGGBB, row after row from the top.
     std::vector<std::uint32_t> pixels;
@@ -45,7 +47,9 @@ struct PictureShape {
     int width = 0;
     int height = 0;
     bool alpha = false;
-    // Runs reached past the end of their rows, and what lay beyond was dropped.
+    // What the media library's own reader would write past its memory on: runs reached past
+    // the end of their rows (BMP and PCX drop what lay beyond, TGA goes on into the next row),
+    // or a TGA colour map holds more than 256 entries.
     bool cut = false;
 };
 

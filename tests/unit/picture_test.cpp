@@ -211,11 +211,21 @@ TEST(Pictures, FontFilesWithoutRunsPastTheirRows) {
     const struct {
         const char* file;
         bool plausible;
-    } files[] = {{"rle8.bmp", false}, {"rle4.bmp", true},     {"v3.bmp", true},
-                 {"pal8.pcx", true},  {"cut_rgb.pcx", false}, {"bgr1.tga", true}};
+    } files[] = {{"rle8.bmp", false},       {"rle4.bmp", true},     {"v3.bmp", true},
+                 {"pal8.pcx", true},        {"cut_rgb.pcx", false}, {"bgr1.tga", true},
+                 {"cross_rows.tga", false}, {"big_map.tga", false}};
     for (const auto& f : files)
         EXPECT_EQ(kaxo::media::image_file_is_plausible(fixture(f.file).c_str()), f.plausible)
             << f.file;
+    // Both TGA files are whole, and load as pictures with the colours ImageMagick shows.
+    const auto cross = kaxo::media::decode_picture(file_bytes(fixture("cross_rows.tga")), "tga");
+    ASSERT_TRUE(cross);
+    EXPECT_EQ(cross->pixels[14] & 0xFFFFFF, 0x302010u);
+    EXPECT_EQ(cross->pixels[15] & 0xFFFFFF, 0x605040u);
+    const auto map = kaxo::media::decode_picture(file_bytes(fixture("big_map.tga")), "tga");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->pixels,
+              (std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
 }
 
 // A grey baseline JPEG of flat blocks, its coded data apart: each block is the one-bit code of
