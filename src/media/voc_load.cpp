@@ -104,6 +104,10 @@ class Collector {
     std::vector<std::uint8_t> bytes_;
 };
 
+// The highest sample rate taken, in samples a second: the sound library works in thousandths
+// of them in an int.
+constexpr std::uint32_t most_rate = 1000000;
+
 int rate_of_time_constant(std::uint32_t tc) {
     return static_cast<int>(1000000 / (256 - (tc & 0xFF)));
 }
@@ -155,7 +159,9 @@ SAMPLE* load_voc_bytes(std::span<const std::uint8_t> b) {
             const bool stereo = data[3] != 0;
             const std::uint32_t tc = le(data, 2);
             const std::uint32_t divisor = (stereo ? 2 : 1) * (65536 - tc);
-            announced = Format{8, stereo, static_cast<int>(256000000 / divisor)};
+            const std::uint32_t rate = 256000000 / divisor;
+            if (rate > most_rate) return nullptr;
+            announced = Format{8, stereo, static_cast<int>(rate)};
             has_announced = true;
             break;
         }
@@ -165,7 +171,7 @@ SAMPLE* load_voc_bytes(std::span<const std::uint8_t> b) {
             const int bits = data[4], channels = data[5];
             const std::uint32_t codec = le(data + 6, 2);
             const bool pcm = (bits == 8 && codec == pcm_8) || (bits == 16 && codec == pcm_16);
-            if (!pcm || (channels != 1 && channels != 2) || rate == 0 || rate > 1000000)
+            if (!pcm || (channels != 1 && channels != 2) || rate == 0 || rate > most_rate)
                 return nullptr;
             if (!collected.begin({bits, channels == 2, static_cast<int>(rate)}) ||
                 !collected.add(data + 12, size - 12))

@@ -116,6 +116,8 @@ TEST(Voc, DamagedOrUnplayableFilesAreRefused) {
          voc({sound8, block(9, {0x10, 0x27, 0, 0, 16, 1, 4, 0, 0, 0, 0, 0, 0, 0})})},
         {"no sound at all", voc({block(5, {'h', 'i', 0})})},
         {"16-bit ADPCM", voc({block(9, {0x10, 0x27, 0, 0, 16, 1, 3, 0, 0, 0, 0, 0, 0, 0})})},
+        // 256,000,000 samples a second, beyond what the sound library can count.
+        {"an extended block's rate past a million", voc({block(8, {0xFF, 0xFF, 0, 0}), sound8})},
     };
     for (const auto& [what, file] : cases) {
         SCOPED_TRACE(what);
