@@ -93,6 +93,11 @@ bool write_at(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
             if (errno == EINTR) continue;
             return false;
         }
+        // A device that takes nothing would be written to for ever.
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         bytes = bytes.subspan(static_cast<std::size_t>(n));
         offset += n;
     }
@@ -104,6 +109,10 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
             return false;
         }
         bytes = bytes.subspan(static_cast<std::size_t>(n));
@@ -128,8 +137,12 @@ bool read_all(int fd, std::vector<std::uint8_t>& bytes) {
     }
 }
 
-// A new file of a unique name made from `stem`; its name is left in `stem`.
+// A new file of a unique name made from `stem`; its name is left in `stem`. A stem whose name
+// leaves no room for the six characters of the unique part takes a short one of its own, in the
+// same folder.
 Fd unique_file(std::string& stem) {
+    constexpr std::size_t longest_name = 255, unique_part = 7; // ".XXXXXX"
+    if (base_of(stem).size() + unique_part > longest_name) stem = folder_of(stem) + "/.kaxo";
     stem += ".XXXXXX";
     return Fd(::mkstemp(stem.data()));
 }
@@ -174,6 +187,14 @@ Saved replace(const std::string& target, const struct stat& old,
         return fail(EPERM);
     }
     if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0) return fail(errno, true);
+    // Writing clears the set-id bits for a user without the right to keep them; the owner may
+    // put them back.
+    if (::fchmod(fd.get(), old.st_mode & 07777) != 0 || ::fstat(fd.get(), &made) != 0)
+        return fail(errno);
+    if ((made.st_mode & 07777) != (old.st_mode & 07777)) {
+        fallback = true;
+        return fail(EPERM);
+    }
     if (!fd.close()) return fail(errno, true);
     if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
     return {};
@@ -208,7 +229,7 @@ bool write_whole(int fd, std::span<const std::uint8_t> bytes, std::size_t old_si
 
 // The new bytes written over the old ones in the file itself, with a copy of the old ones kept
 // until the new ones are safe; on a failure the old bytes are put back.
-Saved write_in_place(const std::string& target, std::span<const std::uint8_t> bytes) {
+Saved write_in_place(const std::string& target, mode_t mode, std::span<const std::uint8_t> bytes) {
     Fd fd(::open(target.c_str(), O_RDWR | O_NOCTTY));
     if (!fd) return failure(errno);
     std::vector<std::uint8_t> old;
@@ -222,6 +243,9 @@ Saved write_in_place(const std::string& target, std::span<const std::uint8_t> by
     }
     if (write_whole(fd.get(), bytes, old.size())) {
         ::unlink(copy.c_str());
+        // Writing clears the set-id bits for a user without the right to keep them: the owner
+        // may put them back, another user who may write the file can't, and the bytes stand.
+        (void)::fchmod(fd.get(), mode & 07777);
         return {};
     }
     error = errno;
@@ -255,7 +279,7 @@ Saved save_existing(const std::string& target, const struct stat& old,
         Saved saved = replace(target, old, bytes, fallback);
         if (!fallback) return saved;
     }
-    return write_in_place(target, bytes);
+    return write_in_place(target, old.st_mode, bytes);
 }
 
 } // namespace

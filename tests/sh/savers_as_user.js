@@ -1,8 +1,11 @@
 // Every saver of the program on the files that savers_as_user.sh made, as an ordinary user:
 // for each saver S, "S.ro" is read-only, "S.full" links to a device that is always full,
 // "S.linked" has a second name, "closed/S.open" lies in a folder the user may not write and
-// "disk/S.disk", when there is such a folder, on a disk without room.
+// "disk/S.disk", when there is such a folder, on a disk without room; "S.setid" is the user's
+// own file with its set-id bits, and a file whose name is 250 characters ends in ".S".
 Include("check.js");
+
+var long = new Array(247).join("l");
 
 function Setup() {
     FilledBox(0, 0, 20, 20, EGA.RED);
@@ -33,6 +36,8 @@ function Setup() {
             CheckThrows(function () { save("disk/" + name + ".disk"); }, undefined, name + " full disk");
         save(name + ".linked");
         save("closed/" + name + ".open");
+        save(name + ".setid");
+        save(long + "." + name);
         Println("saved " + name);
     }
     zip.Close();

@@ -32,9 +32,16 @@ if mkdir disk && mount -t tmpfs -o size=64k tmpfs disk 2>/dev/null; then
 else
     echo "skipped: the full disk needs a tmpfs mount"
 fi
+long=$(printf 'l%.0s' $(seq 246))
+for s in $savers; do
+    echo "old $s" >"$s.setid"
+    echo "old $s" >"$long.$s"
+done
 chown -R $user:$user .
 chown root:root closed
 chmod 444 ./*.ro
+# After the change of owner, which clears them.
+chmod 6751 ./*.setid
 snapshot() { for f in "$@"; do stat -c '%n %F %a %u:%g %h %i' "$f"; [ -f "$f" ] && sha256sum "$f"; done; }
 refused_before=$(snapshot "${refused[@]}")
 inodes_before=$(stat -c '%n %i %u' ./*.linked closed/*.open)
@@ -60,5 +67,13 @@ for s in $savers; do
     extract) want='001002003' ;;
     esac
     case "$(cat head.txt)" in "$want"*) ;; *) fail "$label begins with $(cat head.txt)" ;; esac
+    # Writing clears the set-id bits of a file for its owner; the saved file has them again.
+    [ "$(stat -c %a "$s.setid")" = 6751 ] || fail "$label: the mode became $(stat -c %a "$s.setid")"
+    # A name too long for the unique part of a file beside it is saved all the same.
+    for f in "$s.setid" "$long.$s"; do
+        [ "$(head -c 4 "$f" | od -An -c | tr -d ' \n')" = "$(cat head.txt)" ] ||
+            fail "$label: $f was not saved"
+    done
 done
+[ -z "$(ls -A | grep '^\.kaxo')" ] || fail "files left beside: $(ls -A | grep '^\.kaxo')"
 finish
