@@ -295,7 +295,9 @@ bool may_save(const char* path) noexcept {
     try {
         const std::string target = final_target(path);
         struct stat st {};
-        if (::stat(target.c_str(), &st) == 0) return platform::may_access(target.c_str(), W_OK);
+        // A folder is no file to save, whatever the user may write in it.
+        if (::stat(target.c_str(), &st) == 0)
+            return !S_ISDIR(st.st_mode) && platform::may_access(target.c_str(), W_OK);
         return errno == ENOENT && may_write_folder(target);
     } catch (const std::bad_alloc&) {
         return false;

@@ -321,7 +321,12 @@ void close(script::Call& call) {
         zip_discard(archive);
         return;
     }
-    if (!commit(archive)) script::fail("ZIP error!");
+    if (!commit(archive)) {
+        // The message stays the one scripts know; the log tells why.
+        message(">>> Could not write ZIP '%s': %s\n", zip.file->path().c_str(),
+                zip.file->saved().message().c_str());
+        script::fail("ZIP error!");
+    }
 }
 
 void num_entries(script::Call& call) {

@@ -31,6 +31,8 @@ function Setup() {
                     "cannot open ZIP 'nodir/lost.zip'", mode);
         CheckThrows(function () { new Zip("closed/x.zip", mode); },
                     "cannot open ZIP 'closed/x.zip'", mode);
+        // A folder the user may write in is no archive to write.
+        CheckThrows(function () { new Zip("open", mode); }, "cannot open ZIP 'open'", mode);
     });
 
     var full = new Zip("full.zip", "w");

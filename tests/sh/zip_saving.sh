@@ -15,7 +15,7 @@ cp "$tests/lib/check.js" JSBOOT.ZIP user/
 cp "$tests/sh/zip_saving.js" user/test.js
 cd user
 : >empty.txt
-mkdir closed
+mkdir closed open
 python3 - <<'PY'
 import zipfile
 for name, entries in (("old.zip", ["old.txt"]), ("gone.zip", ["a.txt", "b.txt"])):
