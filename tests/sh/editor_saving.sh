@@ -4,6 +4,7 @@
 # it may not read or write, on links, a device, a folder that goes away and a full disk. After
 # every failure the file is byte for byte, mode, owner and inode what it was before, nothing
 # ran, and the text is still marked as changed; every success keeps what the file was.
+. "$(dirname "$0")/../lib/needs_root.sh"
 set -u
 kaxo=$(realpath "$1") dist=$(realpath "$2")
 work=$(mktemp -d)

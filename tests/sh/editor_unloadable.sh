@@ -84,11 +84,9 @@ edited x.js
 # and keeps the link.
 label="save into a device"
 printf 'old\n' >y.js
-mknod null c 1 3
-chmod 666 null
-to_device() { ln -sf null y.js; }
+to_device() { ln -sf /dev/null y.js; }
 edited y.js to_device
-[ -L y.js ] && [ -c null ] || fail "the link or the device was replaced"
+[ -L y.js ] && [ -c /dev/null ] || fail "the link or the device was replaced"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all checks passed"

@@ -3,6 +3,7 @@
 # file, a link to a device that is always full and a file on a full disk are refused and left
 # byte for byte as they were; a file with two names and a file in a folder the user may not write are written in
 # place, so both names, owner and inode stay. What is written is judged by its signature.
+. "$(dirname "$0")/../lib/needs_root.sh"
 . "$(dirname "$0")/../lib/common.sh"
 user=65534
 savers="bmp pcx tga png qoi webp pdf net extract"

@@ -5,6 +5,7 @@
 # device that is always full and a full disk (the old archive stays whole, the log tells of an
 # archive that was collected and could not be written). The sanitizers' leak check at the end of
 # the run catches bytes lost for empty entries.
+. "$(dirname "$0")/../lib/needs_root.sh"
 . "$(dirname "$0")/../lib/common.sh"
 user=65534
 chmod 755 "$work"

@@ -70,10 +70,13 @@ struct KeepCase {
 
 TEST(SaveFile, KeepsWhatTheFileWas) {
     const KeepCase cases[] = {
+        // Only root may give a file away; an ordinary user saves a file of its own.
         {"another owner and mode",
          [](const TempDir& dir) {
              write_bytes(dir / "x", "old");
-             EXPECT_EQ(chown((dir / "x").c_str(), other_user, other_user), 0);
+             if (geteuid() == 0) {
+                 EXPECT_EQ(chown((dir / "x").c_str(), other_user, other_user), 0);
+             }
              EXPECT_EQ(chmod((dir / "x").c_str(), 04751), 0);
              return std::string("x");
          },
