@@ -227,7 +227,9 @@ BITMAP* jpeg_library(PACKFILE* stream, RGB* palette) {
 // the bytes of the file), against the media library's reader alone over the same bytes. Both
 // must give the same colours.
 void picture_loading() {
-    const std::string dir = "/tmp/kaxo_bench_pictures_" + std::to_string(getpid());
+    const std::string dir = (std::filesystem::temp_directory_path() /
+                             ("kaxo_bench_pictures_" + std::to_string(getpid())))
+                                .string();
     const std::string make =
         "mkdir -p " + dir + " && cd " + dir +
         " && convert -size 3000x2000 -seed 7 plasma:fractal big.ppm"

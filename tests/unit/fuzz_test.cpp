@@ -126,9 +126,7 @@ void read_archive(const Bytes& bytes) {
     std::filesystem::remove(path);
 }
 
-// A small JPEG written by the JPEG add-on itself. The mutants of ImageMagick's baseline JPEG
-// make the add-on leak what it allocated before it failed (fuzz/open/README); until that is
-// guarded, the baseline seed is the add-on's own and the other kinds come from ImageMagick.
+// A small JPEG written by the JPEG add-on itself, beside the kinds that ImageMagick writes.
 Bytes saved_jpeg() {
     BITMAP* bmp = create_bitmap_ex(32, 24, 16);
     for (int y = 0; y < 16; ++y)
@@ -316,6 +314,8 @@ const Parser parsers[] = {
     {"jpeg progressive", [] { return corpus_file("jpg/progressive.jpg"); },
      [](const Bytes& b) { load_image(b, "jpg"); }},
     {"jpeg restarts", [] { return corpus_file("jpg/restart.jpg"); },
+     [](const Bytes& b) { load_image(b, "jpg"); }},
+    {"jpeg baseline", [] { return corpus_file("jpg/baseline.jpg"); },
      [](const Bytes& b) { load_image(b, "jpg"); }},
     // Pictures that other programs wrote, of the kinds that the library's savers never write:
     // run-length, palette, grey, 16-bit, bit fields, the oldest header, interlaced.
