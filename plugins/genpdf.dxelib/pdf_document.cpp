@@ -57,6 +57,14 @@ std::vector<std::uint8_t> read_whole(const std::string& path) {
     return bytes;
 }
 
+// The minutes by which local time is ahead of UTC at one moment, given that moment's fields on
+// both clocks; they lie at most a day apart.
+long minutes_from_utc(const std::tm& local, const std::tm& utc) {
+    long days = local.tm_yday - utc.tm_yday;
+    if (local.tm_year != utc.tm_year) days = local.tm_year > utc.tm_year ? 1 : -1;
+    return (days * 24 + local.tm_hour - utc.tm_hour) * 60 + local.tm_min - utc.tm_min;
+}
+
 } // namespace
 
 // Everything drawn in one call happens between a saved and a restored graphics state, so that
@@ -94,8 +102,8 @@ std::unique_ptr<Document> Document::create(float width, float height, const Info
     HPDF_SetInfoAttr(doc, HPDF_INFO_AUTHOR, info.author.c_str());
     HPDF_SetInfoAttr(doc, HPDF_INFO_SUBJECT, info.subject.c_str());
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local)) {
+    std::tm local{}, utc{};
+    if (localtime_r(&now, &local) && gmtime_r(&now, &utc)) {
         HPDF_Date date{};
         date.year = local.tm_year + 1900;
         date.month = local.tm_mon + 1;
@@ -103,8 +111,9 @@ std::unique_ptr<Document> Document::create(float width, float height, const Info
         date.hour = local.tm_hour;
         date.minutes = local.tm_min;
         date.seconds = std::min(local.tm_sec, 59); // a leap second has no place in the format
-        // The local time says how far it lies from UTC, in whole minutes.
-        const long offset_minutes = local.tm_gmtoff / 60;
+        // How far the local time lies from UTC, in whole minutes, from the two clocks' fields
+        // (not every C library keeps the offset in its time record).
+        const long offset_minutes = minutes_from_utc(local, utc);
         const long away = offset_minutes < 0 ? -offset_minutes : offset_minutes;
         date.ind = offset_minutes == 0 ? 'Z' : offset_minutes > 0 ? '+' : '-';
         date.off_hour = static_cast<HPDF_INT>(std::min(away / 60, 23L));
