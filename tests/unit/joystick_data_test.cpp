@@ -17,4 +17,26 @@ TEST(JoystickData, TextThatIsNoUtf8IsRefusedAtOnce) {
     EXPECT_NE(kaxo::media::load_joystick_file("no/such/file.cfg"), 0);
 }
 
+// What the check lets through and what it stops: whole sequences of one to four bytes pass,
+// cut or stray ones and a NUL don't.
+TEST(JoystickData, Utf8TextIsTold) {
+    const struct {
+        const char* what;
+        std::string text;
+        bool passes;
+    } cases[] = {
+        {"plain text", "[joystick]\njoytype = 0\n", true},
+        {"two, three and four bytes", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE", true},
+        {"nothing", "", true},
+        {"a NUL", std::string("a\0b", 3), false},
+        {"a lone continuation byte", "a\x80", false},
+        {"a sequence cut at the end", "a\xE2\x82", false},
+        {"a byte no sequence has", "\xFF", false},
+    };
+    for (const auto& c : cases) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.text.data());
+        EXPECT_EQ(kaxo::media::is_utf8_text({bytes, c.text.size()}), c.passes) << c.what;
+    }
+}
+
 } // namespace
