@@ -383,6 +383,11 @@ Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target
             palette[i] = rgb(h[16 + 3 * i], h[17 + 3 * i], h[18 + 3 * i]);
     }
 
+    // Every byte of data gives at most 63 of the picture's, in a run: a file too short for its
+    // picture even so is refused before the picture is made.
+    constexpr std::int64_t longest_run = 63;
+    require(static_cast<std::int64_t>(data.size()) * (runs ? longest_run : 1) >=
+            line * planes * height);
     Canvas picture = new_canvas(target, width, height, false);
     Reader r(data);
     std::vector<std::uint8_t> scan(static_cast<std::size_t>(line * planes));
@@ -479,6 +484,12 @@ Canvas decode_tga_data(std::span<const std::uint8_t> file, PictureTarget& target
         alpha = bits == 16;
     }
     const std::int64_t width = le_at(h, 12, 2), height = le_at(h, 14, 2);
+    // Every pixel has its bytes, or a packet of at least one byte holds up to 128 of them: a
+    // file too short for its picture even so is refused before the picture is made.
+    constexpr std::int64_t longest_packet = 128;
+    const std::int64_t bytes = (bits + 7) / 8;
+    require(static_cast<std::int64_t>(r.left()) * (runs ? longest_packet : 1) >=
+            width * height * (runs ? 1 : bytes));
     Canvas picture = new_canvas(target, width, height, alpha);
     // The media library's own reader keeps a colour map of 256 entries on its stack.
     constexpr std::uint32_t library_map = 256;

@@ -181,6 +181,35 @@ const char* const refused[] = {
     "cut_rgb.png",       "scattered_masks.bmp",
 };
 
+// A header that names a large picture over a few bytes of data is refused before any room is
+// asked for: no data could fill it, even as the longest runs.
+TEST(Pictures, FilesTooShortForTheirPictureAskForNoRoom) {
+    struct Counting final : kaxo::media::PictureTarget {
+        int asked = 0;
+        std::vector<std::uint32_t> room;
+        std::uint32_t* place(int width, int height) override {
+            ++asked;
+            room.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+            return room.data();
+        }
+    };
+    std::vector<std::uint8_t> pcx(128 + 20, 0);
+    pcx[0] = 10, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8;              // run-length, 8 bits
+    pcx[8] = 0xFE, pcx[9] = 0x7F, pcx[10] = 0xFF, pcx[11] = 0x0F; // 32767 x 4096
+    pcx[65] = 3, pcx[66] = 0x00, pcx[67] = 0x80;                  // 3 planes of 32768 bytes
+    std::vector<std::uint8_t> tga = {0, 0, 10, 0,    0,    0,    0,    0,  0,
+                                     0, 0, 0,  0xFF, 0x7F, 0x00, 0x10, 24, 0x20};
+    tga.insert(tga.end(), 20, 0xFF);
+    std::vector<std::uint8_t> raw_tga = tga;
+    raw_tga[2] = 2;
+    for (const auto& [type, file] :
+         {std::pair{"pcx", pcx}, std::pair{"tga", tga}, std::pair{"tga", raw_tga}}) {
+        Counting target;
+        EXPECT_FALSE(kaxo::media::decode_picture_into(file, type, target)) << type;
+        EXPECT_EQ(target.asked, 0) << type;
+    }
+}
+
 TEST(Pictures, DamagedFilesAreRefused) {
     for (const char* name : refused) {
         const std::vector<std::uint8_t> bytes = file_bytes(fixture(name));
