@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "unix-none") !=
+    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
         return 1;
     sqlite3_exec(db, "CREATE TABLE t(a, b, c)", nullptr, nullptr, nullptr);

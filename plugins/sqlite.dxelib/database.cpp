@@ -5,8 +5,9 @@
 namespace kaxo {
 
 namespace {
-// The library's Unix file layer without file locking.
-constexpr const char* unlocked_files = "unix-none";
+// How long a statement waits for another connection, in this or another program, to let go of
+// the file before it fails with "database is locked".
+constexpr int busy_timeout_ms = 5000;
 } // namespace
 
 // The library reads a name that begins with "file:" as a URI wherever URIs are switched on for
@@ -19,12 +20,16 @@ std::string plain_file_name(const std::string& file_name) {
 
 Connection open_database(const std::string& file_name) {
     sqlite3* db = nullptr;
+    // The library's own file layer, with its locks: another program that has the file open (the
+    // sqlite3 tool, a second Kaxo) and this one exclude each other, so that neither loses what
+    // it wrote.
     const int result = sqlite3_open_v2(plain_file_name(file_name).c_str(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, unlocked_files);
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // The library hands out a handle even when the open fails; it carries the reason.
     Connection connection(db, sqlite3_close_v2);
     if (result != SQLITE_OK)
         script::fail("Can't open database: %s\n", db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+    sqlite3_busy_timeout(db, busy_timeout_ms);
     return connection;
 }
 

@@ -1,5 +1,5 @@
 // One database connection of a script and the statement handles that `Exec` runs. The file is
-// opened without locking, so two connections to one file do not exclude each other.
+// locked as the library locks it, so that connections of this and other programs take turns.
 #pragma once
 
 #include <sqlite3.h>
@@ -25,7 +25,8 @@ struct Database {
 };
 
 // Opens or creates the file for reading and writing; throws "Can't open database: ..." with
-// the library's reason. The name is a file name, also where it looks like a URI.
+// the library's reason. The name is a file name, also where it looks like a URI. A statement
+// waits up to a few seconds for a lock that another connection holds.
 Connection open_database(const std::string& file_name);
 
 // The first statement of `sql`; throws "Can't prepare statment ..." when it cannot be compiled.
