@@ -66,6 +66,11 @@ std::unique_ptr<CURL, EasyDeleter> new_easy_handle(UploadSource* upload) {
     curl_easy_setopt(e, CURLOPT_SSLENGINE, "all");
     curl_easy_setopt(e, CURLOPT_SSLENGINE_DEFAULT, 1L);
     curl_easy_setopt(e, CURLOPT_USERAGENT, default_user_agent);
+    // A server that redirects to itself would otherwise keep a request going for ever, and one
+    // that redirects to another protocol (FTP, mail, a local file) would make the request
+    // something other than the script's HTTP request.
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, default_max_redirects);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols);
     return easy;
 }
 

@@ -63,6 +63,11 @@ struct curl_state {
 inline constexpr const char* default_user_agent = "Kaxo/V1.12 (Ovarix 1.2) cURL/8.5.0";
 // Where a new handle looks for the certificate authorities: beside the program's working folder.
 inline constexpr const char* default_ca_file = "cacert.pem";
+// The most redirects that a request follows until the script sets its own limit: as many as the
+// curl command follows.
+inline constexpr long default_max_redirects = 50;
+// The only protocols that a redirect may lead to.
+inline constexpr const char* redirect_protocols = "http,https";
 
 // A new handle with the options that every `Curl` object starts with; empty when the library
 // cannot make one.

@@ -1,8 +1,9 @@
 // Kaxo's half of curl_peer.sh. ARGS after the script name: the ports of the HTTP server, the
-// HTTPS server, the HTTPS server that wants a client certificate, and a port nobody listens on.
+// HTTPS server, the HTTPS server that wants a client certificate, a port nobody listens on and
+// a listener that counts the connections that reach it.
 Include("check.js");
 
-var base, secure, mutual, closed;
+var base, secure, mutual, closed, listener;
 
 function Json(result) {
     return JSON.parse(result[0].ToString());
@@ -156,6 +157,38 @@ function AuthAndRedirects() {
     CheckEqual(c.DoRequest(base + "/redirect/2")[2], 200, "the object is still usable");
 }
 
+// A server that redirects to itself gets the first request and 50 redirects, or as many as the
+// script allows; a redirect leads to HTTP or HTTPS only, and no connection is made for another.
+function EndlessAndForeignRedirects() {
+    var c = new Curl();
+    c.SetFollowLocation(true);
+    function requests(name) { return Json(c.DoRequest(base + "/loops/" + name)).requests; }
+    CheckThrows(function () { c.DoRequest(base + "/loop/a"); },
+                "[47] Number of redirects hit maximum amount");
+    CheckEqual(requests("a"), 51, "the request and 50 redirects");
+    c.SetMaxRedirs(3);
+    CheckThrows(function () { c.DoRequest(base + "/loop/b"); }, "[47] ");
+    CheckEqual(requests("b"), 4, "the request and 3 redirects");
+    c.SetMaxRedirs(200);
+    CheckThrows(function () { c.DoRequest(base + "/loop/c"); }, "[47] ");
+    CheckEqual(requests("c"), 201, "a limit of the script's own above 50");
+
+    c.SetCaFile("server.pem");
+    // A peer that was reached after all would keep the request waiting for its greeting.
+    c.SetTimeout(10);
+    var j = Json(c.DoRequest(base + "/go?" + secure + "/echo"));
+    CheckEqual(j.tls, true, "a redirect from HTTP to HTTPS");
+    CheckEqual(Json(c.DoRequest(secure + "/echo")).tls, true);
+    ["ftp", "ftps", "dict", "gopher", "telnet", "smtp", "imap", "pop3", "rtsp", "mqtt", "ldap",
+     "scp", "sftp", "smb"].forEach(function (scheme) {
+        CheckThrows(function () { c.DoRequest(base + "/go?" + scheme + "://" + listener + "/x"); },
+                    "[1] Unsupported protocol", scheme);
+    });
+    CheckThrows(function () { c.DoRequest(base + "/go?file:///dev/null"); },
+                "[1] Unsupported protocol", "a local file");
+    CheckEqual(Json(c.DoRequest(base + "/accepted")).connections, 0, "no other protocol's peer");
+}
+
 function Proxy() {
     var c = new Curl();
     c.SetProxy("127.0.0.1");
@@ -223,11 +256,13 @@ function Setup() {
     secure = "https://127.0.0.1:" + ARGS[2];
     mutual = "https://127.0.0.1:" + ARGS[3];
     closed = ARGS[4];
+    listener = "127.0.0.1:" + ARGS[5];
     Defaults();
     Headers();
     BadHeaderTexts();
     Methods();
     AuthAndRedirects();
+    EndlessAndForeignRedirects();
     Proxy();
     Failures();
     Https();

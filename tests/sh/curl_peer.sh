@@ -21,11 +21,11 @@ openssl req -x509 "${ec[@]}" -passout pass:kaxo -keyout client.key -out client.p
 python3 "$here/http_peer.py" server.pem server.key client.pem >ports 2>server.err &
 server=$!
 for _ in $(seq 100); do [ -s ports ] && break; sleep 0.1; done
-read -r http https mutual <ports
+read -r http https mutual listener <ports
 closed=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
 status=0
-timeout -k 5 90 "$kaxo" -r "$here/curl_peer.js" "$http" "$https" "$mutual" "$closed" >out 2>err ||
+timeout -k 5 90 "$kaxo" -r "$here/curl_peer.js" "$http" "$https" "$mutual" "$closed" "$listener" >out 2>err ||
     status=$?
 if [ $status -ne 0 ] || ! grep -q -x "TEST END" out || [ "$(tail -n 1 out)" != "Kaxo OK" ]; then
     echo "FAIL: kaxo status $status"

@@ -1,9 +1,10 @@
 """The HTTP and HTTPS server of curl_peer.sh, on loopback. It answers most requests with a JSON
 account of what it received, so that the script can check method, headers, cookies, bodies and
-forms; it also plays proxy, asks for a password, redirects, resets and stalls.
+forms; it also plays proxy, asks for a password, redirects (also to itself for ever, and to any
+address), resets and stalls. A plain listener beside it counts the connections that reach it.
 
 Usage: http_peer.py CERT KEY CLIENT_CA. Prints the HTTP, HTTPS and client-certificate HTTPS
-ports on one line."""
+ports and the listener's port on one line."""
 import base64
 import email.parser
 import email.policy
@@ -21,6 +22,10 @@ PASSWORD = "Basic " + base64.b64encode(b"user:secret").decode()
 PROXY_PASSWORD = "Basic " + base64.b64encode(b"proxy:pass").decode()
 RESET_AFTER = 10000
 STALL_SECONDS = 3
+# Requests to each /loop/NAME, which redirects to itself.
+loops = {}
+# Connections that reached the plain listener.
+accepted = []
 
 
 def form_parts(content_type, body):
@@ -75,6 +80,15 @@ class Handler(BaseHTTPRequestHandler):
             left = int(path.rsplit("/", 1)[1])
             target = "/echo" if left == 0 else f"/redirect/{left - 1}"
             return self.reply(302, b"", "text/plain", [("Location", target)])
+        if path.startswith("/loop/"):
+            loops[path] = loops.get(path, 0) + 1
+            return self.reply(302, b"", "text/plain", [("Location", path)])
+        if path.startswith("/loops/"):
+            return self.reply(200, {"requests": loops.get("/loop/" + path[len("/loops/"):], 0)})
+        if path.startswith("/go?"):
+            return self.reply(302, b"", "text/plain", [("Location", path[len("/go?"):])])
+        if path == "/accepted":
+            return self.reply(200, {"connections": len(accepted)})
         if path == "/form":
             return self.reply(200, form_parts(self.headers["Content-Type"], body))
         if path == "/missing":
@@ -108,6 +122,18 @@ def serve(context=None):
     return server.server_address[1]
 
 
+def listen():
+    listener = socket.create_server((LO, 0))
+
+    def run():
+        while True:
+            connection, _ = listener.accept()
+            accepted.append(connection)
+
+    threading.Thread(target=run, daemon=True).start()
+    return listener.getsockname()[1]
+
+
 def main():
     cert, key, client_ca = sys.argv[1:4]
     tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -116,7 +142,7 @@ def main():
     mutual.load_cert_chain(cert, key)
     mutual.verify_mode = ssl.CERT_REQUIRED
     mutual.load_verify_locations(client_ca)
-    print(serve(), serve(tls), serve(mutual), flush=True)
+    print(serve(), serve(tls), serve(mutual), listen(), flush=True)
     # The test ends the server; this bound keeps a forgotten one from living on.
     time.sleep(120)
 
