@@ -76,7 +76,8 @@ constexpr std::int64_t rgba_bytes = 4;
 
 // Bytes that the GL touches for one transfer, with the buffer's own size as the least.
 std::uint64_t transfer_bytes(bool direction, const gl::ImageShape& shape, std::uint64_t own) {
-    return std::max(own, byte_count(gl::image_extent(current_store(direction), shape)));
+    const std::uint64_t extent = byte_count(gl::image_extent(current_store(direction), shape));
+    return byte_count(std::max(own, extent));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -287,37 +288,61 @@ constexpr std::int64_t stipple_side = 32;
 constexpr std::uint32_t stipple_bytes = 128;
 constexpr gl::ImageShape stipple_shape{stipple_side, stipple_side, 1, bitmap_bits, false};
 
-// The low 8 bits of each element, as many as the buffer holds.
-void fill_bytes(const Call& call, int i, std::span<GLubyte> bytes) {
-    const auto count = std::min<std::uint64_t>(call.length(i), bytes.size());
-    for (std::uint32_t k = 0; k < count; ++k) {
-        script::get_index(call.state(), i, static_cast<int>(k));
-        bytes[k] = static_cast<GLubyte>(call.uint16(-1));
-        script::pop(call.state(), 1);
+// The low 8 bits of the elements of the array at `i`, in a buffer of at least `own` bytes that
+// reaches as far as the GL reads an image of `shape`; bytes past the array's elements are 0.
+// Converting an element may run a script's `valueOf`, which may change the unpack settings, so
+// the settings are taken again once the elements that they reach are converted, until no
+// conversion is left between the last reading of them and the GL's call.
+std::vector<GLubyte> unpacked_bytes(const Call& call, int i, const gl::ImageShape& shape,
+                                    std::uint64_t own) {
+    const std::uint64_t length = call.length(i);
+    std::vector<GLubyte> bytes;
+    for (;;) {
+        const std::uint64_t reach = transfer_bytes(unpack, shape, own);
+        const std::uint64_t wanted = std::min(length, reach);
+        if (bytes.size() >= wanted) {
+            bytes.resize(std::max<std::uint64_t>(bytes.size(), reach));
+            return bytes;
+        }
+        const std::uint64_t converted = bytes.size();
+        bytes.resize(wanted);
+        for (std::uint64_t k = converted; k < wanted; ++k) {
+            script::get_index(call.state(), i, static_cast<int>(k));
+            bytes[k] = static_cast<GLubyte>(call.uint16(-1));
+            script::pop(call.state(), 1);
+        }
     }
 }
 
 void polygon_stipple(Call& call) {
     if (!call.is_array(1) || call.length(1) < stipple_bytes)
         script::fail("parameter must be an array of at least %d numbers", stipple_bytes);
-    auto bytes = zeroed<GLubyte>(transfer_bytes(unpack, stipple_shape, stipple_bytes));
-    fill_bytes(call, 1, bytes);
+    const auto bytes = unpacked_bytes(call, 1, stipple_shape, stipple_bytes);
     glPolygonStipple(bytes.data());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Family L: lists in
 
+// Every element of the array at `i` as a name: truncated toward zero, low 32 bits, the
+// interpreter's unsigned conversion.
+std::vector<GLuint> names_of(const Call& call, int i) {
+    const std::uint32_t count = call.length(i);
+    auto names = zeroed<GLuint>(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        script::get_index(call.state(), i, static_cast<int>(k));
+        names[k] = call.uint32(-1);
+        script::pop(call.state(), 1);
+    }
+    return names;
+}
+
 void call_lists(Call& call) {
     if (!call.is_array(1)) script::fail("Array expected");
-    const std::uint32_t count = call.length(1);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        script::get_index(call.state(), 1, static_cast<int>(k));
-        // Truncated toward zero, low 32 bits: the interpreter's unsigned conversion.
-        const GLuint list = call.uint32(-1);
-        script::pop(call.state(), 1);
+    // Every name is converted before the first list runs, so that a conversion that throws
+    // leaves no list called.
+    for (const GLuint list : names_of(call, 1))
         glCallList(list);
-    }
 }
 
 // A number narrowed to a float, truncated toward zero and kept to 32 bits; 0 for NaN and
@@ -347,14 +372,8 @@ void delete_textures(Call& call) {
         glDeleteTextures(1, &name);
         return;
     }
-    const std::uint32_t count = call.length(1);
-    auto names = zeroed<GLuint>(count);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        script::get_index(call.state(), 1, static_cast<int>(k));
-        names[k] = call.uint32(-1);
-        script::pop(call.state(), 1);
-    }
-    glDeleteTextures(static_cast<GLsizei>(count), names.data());
+    const std::vector<GLuint> names = names_of(call, 1);
+    glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -526,9 +545,8 @@ void bitmap(Call& call) {
     if (call.length(7) < count)
         script::fail("Image array must have at least %ld entries", static_cast<long>(count));
     const gl::ImageShape shape{width, height, 1, bitmap_bits, false};
-    auto bytes = zeroed<GLubyte>(transfer_bytes(unpack, shape, static_cast<std::uint64_t>(count)));
     // Rows that the GL pads past the array's entries read as zeros.
-    fill_bytes(call, 7, bytes);
+    const auto bytes = unpacked_bytes(call, 7, shape, static_cast<std::uint64_t>(count));
     glBitmap(width, height, xorig, yorig, xmove, ymove, bytes.data());
 }
 

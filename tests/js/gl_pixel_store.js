@@ -214,6 +214,81 @@ function Absurd() {
     Reset();
 }
 
+// An argument whose conversion changes the pixel-store settings: `settings` for `direction`.
+function Changing(direction, settings, value) {
+    return { valueOf: function () { Store(direction, settings); return value; } };
+}
+
+// Conversions run script code, which may change the pixel-store settings: every buffer is sized
+// under the settings that hold once every argument and element is converted.
+function Conversions() {
+    var absurd = { ROW_LENGTH: 0x40000000, SKIP_ROWS: 0x40000000 };
+    var image = new Bitmap([RED], 1, 1);
+    var texture = glGenTextures(1)[0];
+    var stipple = Stipple(function () { return 0xFF; });
+    var late = stipple.slice();
+    late[127] = Changing("UNPACK", absurd, 0xFF);
+    var cases = [
+        ["glPolygonStipple, its last element", function () { glPolygonStipple(late); }],
+        ["glBitmap, an element", function () {
+            glBitmap(8, 2, 0, 0, 0, 0, [0xFF, Changing("UNPACK", absurd, 0xFF)]);
+        }],
+        ["glBitmap, the width", function () {
+            glBitmap(Changing("UNPACK", absurd, 8), 1, 0, 0, 0, 0, [0xFF]);
+        }],
+        ["glTexImage2D, the level", function () {
+            glTexImage2D(Changing("UNPACK", absurd, 0), GL.RGBA, 0, image);
+        }],
+        ["glTexImage1D, the border", function () {
+            glTexImage1D(0, GL.RGBA, Changing("UNPACK", absurd, 0), image);
+        }],
+        ["glReadPixels, the height", function () {
+            glReadPixels(0, 0, 1, Changing("PACK", absurd, 1));
+        }],
+        ["glGetTexImage, the level", function () {
+            glGetTexImage(GL.TEXTURE_2D, Changing("PACK", absurd, 0));
+        }],
+    ];
+    glBindTexture(GL.TEXTURE_2D, texture);
+    glTexImage2D(0, GL.RGBA, 0, image);
+    cases.forEach(function (c) {
+        CheckThrows(c[1], "Out of memory", c[0]);
+        Reset();
+    });
+
+    // Settings that reach further once the first element is converted: all 256 entries count.
+    var wide = [Changing("UNPACK", { ROW_LENGTH: 64 }, 0)];
+    for (var i = 1; i < 256; ++i) wide.push(i >> 3);
+    glPolygonStipple(wide);
+    Reset();
+    CheckEqual(glGetPolygonStipple().slice(120, 128), [30, 30, 30, 30, 31, 31, 31, 31],
+               "the stipple read in rows of 8 bytes");
+    // A wider alignment from an element: the second row is read from byte 8.
+    Clear();
+    glColor3(1, 1, 1);
+    glRasterPos2(10, 10);
+    glBitmap(8, 2, 0, 0, 0, 0, [0xFF, Changing("UNPACK", { ALIGNMENT: 8 }, 0), 0, 0, 0, 0, 0, 0,
+                                0x01]);
+    Reset();
+    CheckEqual(glReadPixels(10, 11, 8, 1), [BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, WHITE],
+               "the second row under the alignment of 8");
+
+    // A name that cannot be converted leaves every list of the call uncalled.
+    var list = glGenLists(1);
+    glNewList(list, GL.COMPILE);
+    glColor3(1, 0, 0);
+    glEndList();
+    glColor3(0, 0, 1);
+    CheckThrows(function () {
+        glCallLists([list, { valueOf: function () { throw new Error("MARK"); } }]);
+    }, "MARK");
+    CheckEqual(glGetFloat(GL.CURRENT_COLOR).slice(0, 3), [0, 0, 1], "no list was called");
+    glCallLists([list]);
+    CheckEqual(glGetFloat(GL.CURRENT_COLOR).slice(0, 3), [1, 0, 0], "the list runs");
+    glDeleteLists(list, 1);
+    glDeleteTextures(texture);
+}
+
 function Setup() {
     glInit();
     Flat();
@@ -222,6 +297,7 @@ function Setup() {
     Pixels();
     Textures();
     Absurd();
+    Conversions();
     CheckEqual(glGetError(), GL.NO_ERROR, "no GL error left");
     Pass();
 }
