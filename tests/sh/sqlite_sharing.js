@@ -27,13 +27,13 @@ function LockedOut(db) {
     Tool("COMMIT;");
 }
 
-// The script waits for a transaction that ends half a second later, then writes.
+// The script waits for a transaction that ends a moment later, then writes.
 function WaitsForTheOther(db) {
     Tool("BEGIN EXCLUSIVE; INSERT INTO t VALUES('tool', 2);");
     var start = Date.now();
-    System("(sleep 0.5; ./tool 'COMMIT;') >/dev/null 2>&1 &");
+    System("(sleep 0.3; ./tool 'COMMIT;') >/dev/null 2>&1 &");
     db.Exec("INSERT INTO t VALUES(?, ?)", ["script", 2]);
-    Check(Date.now() - start >= 450, "the insert waited for the other's commit");
+    Check(Date.now() - start >= 300, "the insert waited for the other's commit");
 }
 
 function Wait(file) {
