@@ -120,6 +120,43 @@ TEST_P(Twolame, SoundAsFfmpegDecodesIt) {
 INSTANTIATE_TEST_SUITE_P(Modes, Twolame, ::testing::ValuesIn(sound_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct Played {
+    Decoded decoded;
+    std::vector<double> audio_times;
+    std::vector<double> clock_at_first_sound; // the clock when the first audio frame came
+    bool ended = false;
+};
+
+// The player by its clock, in steps of 1/50 s, collecting pictures, sound and their times.
+Played play(const std::string& path, double lead = 0) {
+    Played played;
+    Player player(mpeg1_player_open_path(path.c_str()));
+    if (!player) return played;
+    mpeg1_player_set_audio_lead(player.get(), lead);
+    mpeg1_player_set_video_sink(
+        player.get(),
+        [](mpeg1_player*, mpeg1_frame* frame, void* user) {
+            auto* p = static_cast<Played*>(user);
+            p->decoded.pictures.push_back(to_i420(*frame));
+            p->decoded.times.push_back(frame->time);
+        },
+        &played);
+    mpeg1_player_set_audio_sink(
+        player.get(),
+        [](mpeg1_player* pl, mpeg1_samples* s, void* user) {
+            auto* p = static_cast<Played*>(user);
+            if (p->audio_times.empty()) p->clock_at_first_sound.push_back(mpeg1_player_time(pl));
+            p->audio_times.push_back(s->time);
+            p->decoded.left.insert(p->decoded.left.end(), s->left, s->left + s->count);
+            p->decoded.right.insert(p->decoded.right.end(), s->right, s->right + s->count);
+        },
+        &played);
+    for (int i = 0; i < 50 * 60 && !mpeg1_player_ended(player.get()); ++i)
+        mpeg1_player_run(player.get(), 1.0 / 50);
+    played.ended = mpeg1_player_ended(player.get());
+    return played;
+}
+
 // mpeg1_player_next_audio gives every frame of an audio-only stream and null only at its end,
 // whichever multiplexer wrote the stream.
 TEST(Twolame, NextAudioIsNullOnlyAtTheEnd) {
@@ -146,6 +183,34 @@ TEST(Twolame, NextAudioIsNullOnlyAtTheEnd) {
             ++got;
         EXPECT_EQ(got, frames);
         EXPECT_TRUE(mpeg1_player_ended(player.get()));
+    }
+}
+
+// Video CDs carry a system header for each stream, the first of them without the sound.
+TEST(VideoCd, SoundOfEveryMultiplexer) {
+    TempDir dir;
+    const std::string video = dir.path("video.m1v"), sound = dir.path("sound.mp2");
+    ASSERT_TRUE(run("ffmpeg -y -f lavfi -i testsrc=size=352x288:rate=25 -t 2 -f yuv4mpegpipe "
+                    "-pix_fmt yuv420p - | mpeg2enc -f 1 -o " +
+                    video));
+    ASSERT_TRUE(run("twolame --quiet -b 224 " + pink_noise(dir, 44100, 2, 2) + " " + sound));
+    const std::string clips[] = {"mplex_vcd", "mplex_vcd_stills", "ffmpeg_pal_vcd"};
+    ASSERT_TRUE(run("mplex -f 1 -o " + dir.path("mplex_vcd.mpg") + " " + video + " " + sound));
+    ASSERT_TRUE(
+        run("mplex -f 2 -o " + dir.path("mplex_vcd_stills.mpg") + " " + video + " " + sound));
+    ASSERT_TRUE(run("ffmpeg -y -f lavfi -i testsrc=size=352x288:rate=25 -i " + sound +
+                    " -t 2 -target pal-vcd " + dir.path("ffmpeg_pal_vcd.mpg")));
+    for (const std::string& name : clips) {
+        SCOPED_TRACE(name);
+        const std::string clip = dir.path(name + ".mpg");
+        Player player(mpeg1_player_open_path(clip.c_str()));
+        ASSERT_NE(player, nullptr);
+        EXPECT_TRUE(mpeg1_player_has_headers(player.get()));
+        EXPECT_EQ(mpeg1_player_samplerate(player.get()), 44100);
+        EXPECT_EQ(mpeg1_player_width(player.get()), 352);
+        player.reset();
+        const Played played = play(clip);
+        expect_sound_as_ffmpeg(played.decoded, decode_with_ffmpeg(dir, clip, 0, 0, 2));
     }
 }
 
