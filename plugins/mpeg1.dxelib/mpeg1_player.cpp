@@ -275,7 +275,11 @@ void mpeg1_player_run(mpeg1_player* player, double elapsed) {
     // Audio decoded ahead has still to be heard: the stream ends once the clock reaches it.
     const bool audio_done =
         !decode_audio || (audio_failed && mpeg1_audio_time(player->audio) <= video_target);
-    if ((!decode_video || video_failed) && audio_done && mpeg1_demux_at_end(player->demux))
+    // Pictures that ended before the input (at a change of picture size) end a stream whose
+    // sound is not decoded; sound goes on to the end of the input.
+    const bool input_done = mpeg1_demux_at_end(player->demux) ||
+                            (decode_video && !decode_audio && mpeg1_video_at_end(player->video));
+    if ((!decode_video || video_failed) && audio_done && input_done)
         end_or_loop(player);
     else
         player->time += elapsed;
@@ -340,9 +344,14 @@ mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool 
     mpeg1_video_restart(video, from_start ? 0 : packet->pts - start, !from_start);
     mpeg1_bits_append(player->video_reader, packet->data, packet->length);
     mpeg1_frame* frame = mpeg1_video_next_frame(video);
+    // A time beyond the last picture (which may lie a rounding before the duration) shows
+    // that picture: the seek goes to the end.
     if (exact)
-        while (frame && time > frame->time)
-            frame = mpeg1_video_next_frame(video);
+        while (frame && time > frame->time) {
+            mpeg1_frame* next = mpeg1_video_next_frame(video);
+            if (!next) break;
+            frame = next;
+        }
     player->audio_packet_type = audio_type;
     if (frame) player->time = frame->time;
     player->has_ended = 0;

@@ -77,6 +77,12 @@ void PrintTo(const SoundCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+void write_bytes(const std::string& path, const Bytes& bytes) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+}
 
 // Every channel mode, each allocation table (by sample rate and bit rate per channel), frames
 // with and without a CRC, and variable bit rates.
@@ -211,6 +217,124 @@ TEST(VideoCd, SoundOfEveryMultiplexer) {
         player.reset();
         const Played played = play(clip);
         expect_sound_as_ffmpeg(played.decoded, decode_with_ffmpeg(dir, clip, 0, 0, 2));
+    }
+}
+
+constexpr const char* other_matrices =
+    " -intra_matrix 8,16,19,22,26,27,29,34,16,16,22,24,27,29,34,37,19,22,26,27,29,34,34,38,22,"
+    "22,26,27,29,34,37,40,22,26,27,29,32,35,40,48,26,27,29,32,35,40,48,58,26,27,29,34,38,46,56,"
+    "69,27,29,35,38,46,56,69,90 -inter_matrix 16,17,18,19,20,21,22,23,17,18,19,20,21,22,23,24,"
+    "18,19,20,21,22,23,24,25,19,20,21,22,23,24,26,27,20,21,22,23,25,26,27,28,21,22,23,24,26,27,"
+    "28,30,22,23,24,26,27,28,30,31,23,24,25,27,28,30,31,33";
+
+// Two clips joined, the second with quantiser matrices of its own: every picture as ffmpeg's.
+// When the second has another picture size, the pictures end at the join.
+TEST(LaterSequenceHeaders, MatricesHoldFromTheirHeaderOn) {
+    TempDir dir;
+    auto encode = [&](const std::string& name, const std::string& size,
+                      const std::string& options) {
+        return run("ffmpeg -y -f lavfi -i testsrc2=size=" + size +
+                   ":rate=25 -t 1 -c:v mpeg1video -bf 2 -g 12 -q:v 4 " + options +
+                   " -f mpeg1video " + dir.path(name));
+    };
+    ASSERT_TRUE(encode("a.m1v", "176x144", ""));
+    ASSERT_TRUE(encode("b.m1v", "176x144", other_matrices));
+    ASSERT_TRUE(encode("c.m1v", "160x120", ""));
+    auto join = [&](const std::string& second) {
+        const std::string joined = dir.path("joined.m1v"), clip = dir.path("joined.mpg");
+        Bytes bytes = read_bytes(dir.path("a.m1v"));
+        const Bytes more = read_bytes(dir.path(second));
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        write_bytes(joined, bytes);
+        run("ffmpeg -y -f mpegvideo -i " + joined + " -c copy -f mpeg " + clip);
+        return clip;
+    };
+
+    const std::string same_size = join("b.m1v");
+    const Played played = play(same_size);
+    const Decoded ref = decode_with_ffmpeg(dir, same_size, 176, 144, 0);
+    ASSERT_EQ(played.decoded.pictures.size(), 50u);
+    ASSERT_EQ(ref.pictures.size(), 50u);
+    double worst = 99;
+    for (std::size_t i = 0; i < 50; ++i)
+        worst = std::min(worst, psnr(played.decoded.pictures[i], ref.pictures[i]));
+    EXPECT_GE(worst, 45);
+    std::printf("joined with other matrices: worst picture %.2f dB\n", worst);
+
+    const Played other_size = play(join("c.m1v"));
+    EXPECT_EQ(other_size.decoded.pictures.size(), 25u);
+    for (std::size_t i = 0; i < other_size.decoded.pictures.size(); ++i)
+        EXPECT_TRUE(other_size.decoded.pictures[i] == played.decoded.pictures[i]) << i;
+    EXPECT_TRUE(other_size.ended);
+}
+
+// A seek at or past the duration shows the last picture, also where that picture lies just
+// before the duration.
+TEST(SeekToTheEnd, AtAndPastTheDuration) {
+    TempDir dir;
+    const std::string clip = dir.path("vcd.mpg");
+    ASSERT_TRUE(run("ffmpeg -y -f lavfi -i testsrc=size=352x288:rate=25 -f lavfi -i "
+                    "sine=sample_rate=44100 -t 6 -target pal-vcd " +
+                    clip));
+    const Played played = play(clip);
+    ASSERT_FALSE(played.decoded.pictures.empty());
+    for (const double past : {0.0, 1e-9, 0.02, 1.0, 1000.0}) {
+        SCOPED_TRACE(past);
+        Player player(mpeg1_player_open_path(clip.c_str()));
+        ASSERT_NE(player, nullptr);
+        const double duration = mpeg1_player_duration(player.get());
+        ASSERT_GT(duration, 5.5);
+        Decoded shown;
+        mpeg1_player_set_video_sink(
+            player.get(),
+            [](mpeg1_player*, mpeg1_frame* frame, void* user) {
+                static_cast<Decoded*>(user)->pictures.push_back(to_i420(*frame));
+                static_cast<Decoded*>(user)->times.push_back(frame->time);
+            },
+            &shown);
+        ASSERT_TRUE(mpeg1_player_seek(player.get(), duration + past, true));
+        ASSERT_EQ(shown.pictures.size(), 1u);
+        EXPECT_TRUE(shown.pictures[0] == played.decoded.pictures.back());
+        EXPECT_DOUBLE_EQ(shown.times[0], played.decoded.times.back());
+    }
+}
+
+// Picture headers of a coding type that the standard forbids (0, 5, 6, 7) are skipped with
+// their pictures: each such picture is one picture less, never a copy of another.
+TEST(ForbiddenPictureTypes, AreSkippedWithTheirData) {
+    TempDir dir;
+    const std::string clean = dir.path("clean.mpg"), damaged = dir.path("damaged.mpg");
+    ASSERT_TRUE(run("ffmpeg -y -f lavfi -i testsrc2=size=96x64:rate=25 -t 2 -c:v mpeg1video "
+                    "-bf 2 -g 12 -b:v 300k -f mpeg " +
+                    clean));
+    Bytes bytes = read_bytes(clean);
+    const Played before = play(clean);
+    ASSERT_EQ(before.decoded.pictures.size(), 50u);
+    // The coding type is bits 5 to 3 of the second byte behind the start code.
+    const int forbidden[] = {0, 5, 6, 7};
+    int changed = 0;
+    for (std::size_t i = 0; i + 6 <= bytes.size() && changed < 4; ++i) {
+        if (bytes[i] || bytes[i + 1] || bytes[i + 2] != 1 || bytes[i + 3]) continue;
+        std::uint8_t& type_byte = bytes[i + 5];
+        if (((type_byte >> 3) & 7) != 3) continue; // B pictures: nothing refers to them
+        type_byte = static_cast<std::uint8_t>((type_byte & ~0x38) | forbidden[changed] << 3);
+        ++changed;
+    }
+    ASSERT_EQ(changed, 4);
+    write_bytes(damaged, bytes);
+    const Played after = play(damaged);
+    EXPECT_EQ(after.decoded.pictures.size(), 46u);
+    EXPECT_TRUE(after.ended);
+    // Every picture shown is one of the clean clip's, and each comes once.
+    for (std::size_t i = 0; i < after.decoded.pictures.size(); ++i) {
+        EXPECT_NE(std::find(before.decoded.pictures.begin(), before.decoded.pictures.end(),
+                            after.decoded.pictures[i]),
+                  before.decoded.pictures.end())
+            << i;
+        if (i > 0) {
+            EXPECT_FALSE(after.decoded.pictures[i] == after.decoded.pictures[i - 1]) << i;
+            EXPECT_GT(after.decoded.times[i], after.decoded.times[i - 1]) << i;
+        }
     }
 }
 
