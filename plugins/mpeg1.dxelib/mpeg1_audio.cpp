@@ -435,6 +435,7 @@ int mpeg1_audio_read_header(mpeg1_audio* audio) {
         reader->bit_index = start + 8;
         if (!find_sync(reader)) return 0;
     }
+    const std::uint64_t header_position = mpeg1_bits_stream_position(reader) - 1;
     if (!mpeg1_bits_available(reader, header_bits - 11)) return 0;
     audio->version = static_cast<int>(mpeg1_bits_read(reader, 2));
     audio->layer = static_cast<int>(mpeg1_bits_read(reader, 2));
@@ -467,6 +468,9 @@ int mpeg1_audio_read_header(mpeg1_audio* audio) {
     if (protection == 0) mpeg1_bits_skip(reader, 16);
     const int size =
         padding + bitrates_kbit[bitrate_index - 1] * 144000 / samplerates[samplerate_index];
+    audio->frame_stamp = NAN;
+    mpeg1_stamps_take(&reader->stamps, header_position, &audio->frame_stamp);
+    audio->frame_end = header_position + static_cast<std::uint64_t>(size);
     return size - (protection == 0 ? 6 : 4);
 }
 
@@ -477,6 +481,8 @@ mpeg1_audio* mpeg1_audio_new(mpeg1_bits* reader, bool destroy_reader) {
     audio->destroy_reader = destroy_reader;
     audio->samples.count = mpeg1_samples_per_frame;
     audio->samplerate_index = 3;
+    audio->frame_stamp = NAN;
+    audio->starting = 1;
     for (int i = 0; i < 512; ++i)
         audio->D[i] = audio->D[i + 512] = static_cast<float>(window_d_65536[i]) / 2.0f;
     audio->next_frame_size = mpeg1_audio_read_header(audio);
@@ -508,11 +514,13 @@ void mpeg1_audio_set_time(mpeg1_audio* audio, double seconds) {
     if (!audio->has_header) {
         audio->time = seconds;
         audio->samples_decoded = 0;
+        audio->starting = 1;
         return;
     }
     const double rate = samplerates[audio->samplerate_index];
     audio->samples_decoded = mpeg1_whole(std::round(rate * seconds));
     audio->time = static_cast<double>(audio->samples_decoded) / rate;
+    audio->starting = 1;
 }
 
 void mpeg1_audio_rewind(mpeg1_audio* audio) {
@@ -520,6 +528,7 @@ void mpeg1_audio_rewind(mpeg1_audio* audio) {
     audio->time = 0;
     audio->samples_decoded = 0;
     audio->next_frame_size = 0;
+    audio->starting = 1;
 }
 
 bool mpeg1_audio_at_end(const mpeg1_audio* audio) {
@@ -537,7 +546,25 @@ mpeg1_samples* mpeg1_audio_next_samples(mpeg1_audio* audio) {
                               static_cast<std::uint64_t>(audio->next_frame_size) * 8))
         return nullptr;
     read_frame(audio);
+    // The next frame begins where this one ends, behind any ancillary data.
+    mpeg1_bits* reader = audio->reader;
+    if (audio->frame_end >= reader->dropped && audio->frame_end <= mpeg1_bits_stream_end(reader))
+        reader->bit_index = (audio->frame_end - reader->dropped) * 8;
     const double rate = samplerates[audio->samplerate_index];
+    // A stamp well ahead of the count shows sound that was lost or that starts late: the
+    // frame plays at its stamp. Within half a frame, the stamp's rounding to its clock ticks is
+    // all there is, and the count goes on.
+    if (!std::isnan(audio->frame_stamp)) {
+        const std::int64_t stamped = mpeg1_whole(std::round(rate * audio->frame_stamp));
+        const std::int64_t ahead = stamped - audio->samples_decoded;
+        const std::int64_t limit = mpeg1_whole(rate * mpeg1_longest_gap);
+        if (audio->starting ? ahead >= -limit && ahead <= limit
+                            : ahead > mpeg1_samples_per_frame / 2 && ahead <= limit) {
+            audio->samples_decoded = stamped;
+            audio->time = static_cast<double>(stamped) / rate;
+        }
+    }
+    audio->starting = 0;
     audio->samples.time = audio->time;
     audio->next_frame_size = 0;
     audio->samples_decoded += mpeg1_samples_per_frame;

@@ -12,17 +12,30 @@ namespace {
 // emptied rather than left to grow with the stream.
 constexpr std::uint64_t ring_backlog_limit = 8 * 1024 * 1024;
 
-void append(mpeg1_bits* ring, const mpeg1_packet* packet) {
+// Appends a packet's payload to a decoder's ring, with its time stamp.
+void append(const mpeg1_player* player, mpeg1_bits* ring, const mpeg1_packet* packet) {
     if (mpeg1_bits_remaining(ring) + packet->length > ring_backlog_limit) mpeg1_bits_rewind(ring);
+    const std::uint64_t begin = mpeg1_bits_stream_end(ring);
     mpeg1_bits_append(ring, packet->data, packet->length);
+    if (packet->pts != -1)
+        mpeg1_stamps_add(&ring->stamps, begin, begin + packet->length,
+                         packet->pts - player->stamp_origin);
+}
+
+void append_video(mpeg1_player* player, const mpeg1_packet* packet) {
+    append(player, player->video_reader, packet);
+}
+
+void append_audio(mpeg1_player* player, const mpeg1_packet* packet) {
+    append(player, player->audio_reader, packet);
 }
 
 void route_packets(mpeg1_player* player, int wanted) {
     while (mpeg1_packet* packet = mpeg1_demux_next_packet(player->demux)) {
         if (player->video_reader && packet->type == player->video_packet_type)
-            append(player->video_reader, packet);
+            append_video(player, packet);
         else if (player->audio_reader && packet->type == player->audio_packet_type)
-            append(player->audio_reader, packet);
+            append_audio(player, packet);
         if (packet->type == wanted) return;
     }
     if (mpeg1_demux_at_end(player->demux)) {
@@ -125,6 +138,13 @@ bool mpeg1_player_init_decoders(mpeg1_player* player) {
         player->audio_reader = mpeg1_bits_new_ring(mpeg1_ring_size);
         if (!player->audio_reader) throw std::bad_alloc();
         mpeg1_bits_set_refill(player->audio_reader, refill_audio, player);
+    }
+    // Scanned before the decoders pull the first packets through the rings.
+    if (player->video_reader || player->audio_reader) {
+        const int first = player->video_reader ? mpeg1_packet_video_1
+                                               : mpeg1_packet_audio_1 + player->audio_stream_index;
+        player->stamp_origin = mpeg1_demux_start_time(demux, first);
+        if (player->stamp_origin < 0) player->stamp_origin = 0;
     }
     player->has_decoders = 1;
     if (player->video_reader) {
@@ -250,20 +270,30 @@ void mpeg1_player_run(mpeg1_player* player, double elapsed) {
     bool decoded, decoded_any = false;
     do {
         decoded = false;
-        if (decode_video && mpeg1_video_time(player->video) < video_target) {
-            if (mpeg1_frame* frame = mpeg1_video_next_frame(player->video)) {
+        if (decode_video &&
+            (player->pending_frame || mpeg1_video_time(player->video) < video_target)) {
+            if (!player->pending_frame)
+                player->pending_frame = mpeg1_video_next_frame(player->video);
+            if (!player->pending_frame) {
+                video_failed = true;
+            } else if (player->pending_frame->time < video_target) {
+                mpeg1_frame* frame = player->pending_frame;
+                player->pending_frame = nullptr;
                 player->video_sink(player, frame, player->video_sink_user);
                 decoded = true;
-            } else {
-                video_failed = true;
             }
         }
-        if (decode_audio && mpeg1_audio_time(player->audio) < audio_target) {
-            if (mpeg1_samples* samples = mpeg1_audio_next_samples(player->audio)) {
+        if (decode_audio &&
+            (player->pending_samples || mpeg1_audio_time(player->audio) < audio_target)) {
+            if (!player->pending_samples)
+                player->pending_samples = mpeg1_audio_next_samples(player->audio);
+            if (!player->pending_samples) {
+                audio_failed = true;
+            } else if (player->pending_samples->time < audio_target) {
+                mpeg1_samples* samples = player->pending_samples;
+                player->pending_samples = nullptr;
                 player->audio_sink(player, samples, player->audio_sink_user);
                 decoded = true;
-            } else {
-                audio_failed = true;
             }
         }
         decoded_any = decoded_any || decoded;
@@ -291,7 +321,9 @@ void mpeg1_player_advance(mpeg1_player* player, double elapsed) {
 
 mpeg1_frame* mpeg1_player_next_video(mpeg1_player* player) {
     if (!video_on(player)) return nullptr;
-    mpeg1_frame* frame = mpeg1_video_next_frame(player->video);
+    mpeg1_frame* frame =
+        player->pending_frame ? player->pending_frame : mpeg1_video_next_frame(player->video);
+    player->pending_frame = nullptr;
     if (frame)
         player->time = frame->time;
     else if (mpeg1_demux_at_end(player->demux))
@@ -301,7 +333,9 @@ mpeg1_frame* mpeg1_player_next_video(mpeg1_player* player) {
 
 mpeg1_samples* mpeg1_player_next_audio(mpeg1_player* player) {
     if (!audio_on(player)) return nullptr;
-    mpeg1_samples* samples = mpeg1_audio_next_samples(player->audio);
+    mpeg1_samples* samples =
+        player->pending_samples ? player->pending_samples : mpeg1_audio_next_samples(player->audio);
+    player->pending_samples = nullptr;
     if (samples)
         player->time = samples->time;
     else if (mpeg1_demux_at_end(player->demux))
@@ -315,6 +349,8 @@ void mpeg1_player_rewind(mpeg1_player* player) {
     mpeg1_demux_rewind(player->demux);
     player->time = 0;
     player->has_ended = 0;
+    player->pending_frame = nullptr;
+    player->pending_samples = nullptr;
 }
 
 mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool exact) {
@@ -340,9 +376,11 @@ mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool 
 
     const int audio_type = player->audio_packet_type;
     player->audio_packet_type = 0;
+    player->pending_frame = nullptr;
+    player->pending_samples = nullptr;
     mpeg1_video* video = player->video;
     mpeg1_video_restart(video, from_start ? 0 : packet->pts - start, !from_start);
-    mpeg1_bits_append(player->video_reader, packet->data, packet->length);
+    append_video(player, packet);
     mpeg1_frame* frame = mpeg1_video_next_frame(video);
     // A time beyond the last picture (which may lie a rounding before the duration) shows
     // that picture: the seek goes to the end.
@@ -373,14 +411,14 @@ bool mpeg1_player_seek(mpeg1_player* player, double seconds, bool exact) {
         packet = mpeg1_demux_next_packet(demux);
         if (!packet) return true;
         if (packet->type == player->video_packet_type) {
-            append(player->video_reader, packet);
+            append_video(player, packet);
         } else if (packet->type == player->audio_packet_type && packet->pts != -1 &&
                    packet->pts - start > player->time) {
             break;
         }
     }
     mpeg1_audio_set_time(audio, packet->pts - start);
-    append(player->audio_reader, packet);
+    append_audio(player, packet);
     if (player->has_decoders) mpeg1_player_run(player, 0);
     return true;
 }

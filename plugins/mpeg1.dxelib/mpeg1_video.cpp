@@ -473,6 +473,10 @@ bool read_direction(mpeg1_video* video, mpeg1_motion& motion) {
 // type that the standard forbids, a zero f_code), in which case it counts as no picture.
 bool read_picture(mpeg1_video* video) {
     mpeg1_bits* reader = video->reader;
+    // The start code's first byte decides which packet's stamp the picture takes.
+    video->picture_stamp = NAN;
+    mpeg1_stamps_take(&reader->stamps, mpeg1_bits_stream_position(reader) - 4,
+                      &video->picture_stamp);
     mpeg1_bits_skip(reader, 10);
     video->picture_type = static_cast<int>(mpeg1_bits_read(reader, 3));
     mpeg1_bits_skip(reader, 16);
@@ -507,9 +511,18 @@ bool read_picture(mpeg1_video* video) {
     return true;
 }
 
-// The time of the picture about to be returned: the count.
-void count_time(mpeg1_video* video, mpeg1_frame* frame) {
+// The time of the picture about to be returned: its stamp, where that lies ahead of the count
+// (pictures were lost before it), else the count. A multiplexer that knows no reordering
+// stamps pictures with their decoding time: reference pictures early, which the count
+// outweighs, and B pictures one picture late, so a B picture's stamp counts from two ahead.
+void stamp_time(mpeg1_video* video, mpeg1_frame* frame, double stamp, bool bidirectional) {
     const double rate = clock_rate(video);
+    if (!std::isnan(stamp)) {
+        const std::int64_t stamped = mpeg1_whole(std::round(rate * stamp));
+        if (stamped - video->frames_decoded >= (bidirectional ? 2 : 1) &&
+            stamped - video->frames_decoded <= mpeg1_whole(rate * mpeg1_longest_gap))
+            video->frames_decoded = stamped;
+    }
     frame->time = mpeg1_seconds(static_cast<double>(video->frames_decoded), rate);
     video->frames_decoded += 1;
     video->time = mpeg1_seconds(static_cast<double>(video->frames_decoded), rate);
@@ -534,6 +547,7 @@ mpeg1_video* mpeg1_video_new(mpeg1_bits* reader, bool destroy_reader) {
     video->reader = reader;
     video->destroy_reader = destroy_reader;
     video->start_code = -1;
+    video->picture_stamp = video->reference_stamp = NAN;
     mpeg1_video_has_header(video);
     return video;
 }
@@ -605,6 +619,8 @@ mpeg1_frame* mpeg1_video_next_frame(mpeg1_video* video) {
     if (!mpeg1_video_has_header(video)) return nullptr;
     mpeg1_bits* reader = video->reader;
     mpeg1_frame* frame = nullptr;
+    double stamp = NAN;
+    bool bidirectional = false;
     while (!frame) {
         if (video->size_changed || (video->start_code != start_picture && !find_picture(video))) {
             // The held reference is the last picture in display order, also when the stream
@@ -614,6 +630,7 @@ mpeg1_frame* mpeg1_video_next_frame(mpeg1_video* video) {
             if (ended && video->has_reference_frame && !video->assume_no_b_frames) {
                 video->has_reference_frame = 0;
                 frame = &video->frame_backward;
+                stamp = video->reference_stamp;
                 break;
             }
             return nullptr;
@@ -623,21 +640,28 @@ mpeg1_frame* mpeg1_video_next_frame(mpeg1_video* video) {
         if (mpeg1_bits_peek_start_code(reader, start_picture) == -1 && !mpeg1_bits_at_end(reader))
             return nullptr;
         if (!read_picture(video)) continue;
-        const bool bidirectional = video->picture_type == mpeg1_picture_bidirectional;
+        bidirectional = video->picture_type == mpeg1_picture_bidirectional;
         if (video->seeking) {
             if (bidirectional) continue;
             if (++video->references_since_seek >= 2) video->seeking = 0;
         }
         if (video->assume_no_b_frames) {
             frame = bidirectional ? &video->frame_current : &video->frame_backward;
+            stamp = video->picture_stamp;
         } else if (bidirectional) {
             frame = &video->frame_current;
+            stamp = video->picture_stamp;
         } else {
-            if (video->has_reference_frame) frame = &video->frame_forward;
+            bidirectional = false; // the picture returned is the previous reference
+            if (video->has_reference_frame) {
+                frame = &video->frame_forward;
+                stamp = video->reference_stamp;
+            }
             video->has_reference_frame = 1;
+            video->reference_stamp = video->picture_stamp;
         }
     }
-    count_time(video, frame);
+    stamp_time(video, frame, stamp, bidirectional);
     return frame;
 }
 

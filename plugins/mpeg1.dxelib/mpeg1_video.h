@@ -70,6 +70,10 @@ struct mpeg1_video {
     // forward reference; they are dropped until two references have been decoded.
     int seeking;
     int references_since_seek;
+    // The time stamp of the picture being decoded and that of the newest reference picture
+    // (NaN: none).
+    double picture_stamp;
+    double reference_stamp;
     // A later sequence header gave another picture size: the pictures after it are not
     // decoded, as if the stream ended there.
     int size_changed;

@@ -299,6 +299,142 @@ TEST(SeekToTheEnd, AtAndPastTheDuration) {
     }
 }
 
+// Bytes of a system stream cut at its pack headers.
+std::vector<Bytes> packs(const Bytes& stream) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i + 4 <= stream.size(); ++i)
+        if (stream[i] == 0 && stream[i + 1] == 0 && stream[i + 2] == 1 && stream[i + 3] == 0xBA)
+            starts.push_back(i);
+    starts.push_back(stream.size());
+    std::vector<Bytes> out;
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k)
+        out.emplace_back(stream.begin() + static_cast<long>(starts[k]),
+                         stream.begin() + static_cast<long>(starts[k + 1]));
+    return out;
+}
+
+// The times of the pictures or of the sound frames that ffmpeg decodes. Decoded alone, a kind
+// starts at 0; decoded together, both count from the earlier start.
+std::vector<double> ffmpeg_times(const std::string& clip, bool video, bool together) {
+    const std::string streams = together ? " -vf showinfo -af ashowinfo"
+                                : video  ? " -an -vf showinfo"
+                                         : " -vn -af ashowinfo";
+    const std::string command =
+        "ffmpeg -nostdin -v info -i " + clip + streams + " -vsync passthrough -f null - 2>&1";
+    std::vector<double> times;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char line[1024];
+        while (std::fgets(line, sizeof line, out)) {
+            const char* at = std::strstr(line, "pts_time:");
+            if (at && (std::strstr(line, "ashowinfo") == nullptr) == video)
+                times.push_back(std::strtod(at + 9, nullptr));
+        }
+        pclose(out);
+    }
+    return times;
+}
+
+double nearest(const std::vector<double>& times, double t) {
+    double best = 1e9;
+    for (const double u : times)
+        best = std::min(best, std::fabs(u - t));
+    return best;
+}
+
+// Packs lost on the way: each picture keeps the time that ffmpeg gives it, and the sound frames
+// the time stamps of their packets, so that pictures and sound stay together after each gap.
+// (ffmpeg's own sound times drift from the stamps after a gap, so the stamps judge the sound.)
+TEST(LostPacks, TimesFollowTheStamps) {
+    TempDir dir;
+    const std::string clean = dir.path("clean.mpg"), damaged = dir.path("damaged.mpg");
+    ASSERT_TRUE(run("ffmpeg -y -f lavfi -i testsrc2=size=176x144:rate=25 -f lavfi -i "
+                    "sine=sample_rate=44100:frequency=440 -t 6 -c:v mpeg1video -bf 2 -g 12 "
+                    "-b:v 900k -c:a mp2 -b:a 128k -f mpeg " +
+                    clean));
+    const std::vector<Bytes> all = packs(read_bytes(clean));
+    ASSERT_GT(all.size(), 150u);
+    Bytes kept;
+    int dropped = 0;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (k > 20 && k % 11 == 0 && dropped < 12) {
+            ++dropped;
+            continue;
+        }
+        kept.insert(kept.end(), all[k].begin(), all[k].end());
+    }
+    write_bytes(damaged, kept);
+    const std::vector<double> video = ffmpeg_times(damaged, true, false);
+    ASSERT_GT(video.size(), 100u);
+    std::vector<double> stamps;
+    double start = -1;
+    mpeg1_demux* demux =
+        mpeg1_demux_new(mpeg1_bits_open_memory(kept.data(), kept.size(), false), true);
+    while (mpeg1_packet* packet = mpeg1_demux_next_packet(demux)) {
+        if (packet->pts == -1) continue;
+        if (packet->type == mpeg1_packet_video_1 && start < 0) start = packet->pts;
+        if (packet->type == mpeg1_packet_audio_1) stamps.push_back(packet->pts);
+    }
+    mpeg1_demux_free(demux);
+    ASSERT_GT(stamps.size(), 20u);
+
+    const Played played = play(damaged);
+    ASSERT_GT(played.decoded.times.size(), 100u);
+    double worst_picture = 0, worst_sound = 0;
+    for (const double t : played.decoded.times)
+        worst_picture = std::max(worst_picture, nearest(video, t));
+    for (const double stamp : stamps)
+        worst_sound = std::max(worst_sound, nearest(played.audio_times, stamp - start));
+    // Within one picture: the count holds where a stamp lies only one picture ahead of it.
+    EXPECT_LE(worst_picture, 1.01 / 25);
+    EXPECT_LE(worst_sound, 1.0 / 44100);
+    EXPECT_NEAR(played.decoded.times.back(), video.back(), 1e-6);
+    std::printf("%d packs lost: pictures within %.4f s of ffmpeg's times, sound within %.6f s "
+                "of its stamps\n",
+                dropped, worst_picture, worst_sound);
+}
+
+// Sound that starts a second after the pictures plays at its time stamp, from the start as
+// after a seek to it.
+TEST(LateSound, StartsAtItsStamp) {
+    TempDir dir;
+    const std::string clip = dir.path("late.mpg");
+    ASSERT_TRUE(run("ffmpeg -y -f lavfi -i testsrc2=size=96x64:rate=25:duration=4 -itsoffset 1 "
+                    "-f lavfi -i sine=sample_rate=48000:frequency=440:duration=3 -c:v "
+                    "mpeg1video -c:a mp2 -b:a 128k -f mpeg " +
+                    clip));
+    const std::vector<double> audio = ffmpeg_times(clip, false, true);
+    const std::vector<double> video = ffmpeg_times(clip, true, true);
+    ASSERT_FALSE(audio.empty());
+    ASSERT_FALSE(video.empty());
+    const double offset = audio.front() - video.front();
+    ASSERT_NEAR(offset, 1, 0.05);
+
+    constexpr double lead = 0.2;
+    const Played played = play(clip, lead);
+    ASSERT_FALSE(played.audio_times.empty());
+    EXPECT_NEAR(played.audio_times.front(), offset, 0.5 / 48000);
+    // Decoded no sooner than its lead ahead of its time.
+    ASSERT_EQ(played.clock_at_first_sound.size(), 1u);
+    EXPECT_GE(played.clock_at_first_sound[0], offset - lead - 1.0 / 50);
+
+    Player player(mpeg1_player_open_path(clip.c_str()));
+    ASSERT_NE(player, nullptr);
+    std::vector<double> sought;
+    mpeg1_player_set_video_sink(
+        player.get(), [](mpeg1_player*, mpeg1_frame*, void*) {}, nullptr);
+    mpeg1_player_set_audio_sink(
+        player.get(),
+        [](mpeg1_player*, mpeg1_samples* s, void* user) {
+            static_cast<std::vector<double>*>(user)->push_back(s->time);
+        },
+        &sought);
+    ASSERT_TRUE(mpeg1_player_seek(player.get(), 0, true));
+    for (int i = 0; i < 100 && sought.empty(); ++i)
+        mpeg1_player_run(player.get(), 1.0 / 50);
+    ASSERT_FALSE(sought.empty());
+    EXPECT_NEAR(sought.front(), played.audio_times.front(), 1e-9);
+}
+
 // Picture headers of a coding type that the standard forbids (0, 5, 6, 7) are skipped with
 // their pictures: each such picture is one picture less, never a copy of another.
 TEST(ForbiddenPictureTypes, AreSkippedWithTheirData) {
