@@ -164,12 +164,12 @@ Played play(const std::string& path, double lead = 0) {
 }
 
 // mpeg1_player_next_audio gives every frame of an audio-only stream and null only at its end,
-// whichever multiplexer wrote the stream.
+// whichever multiplexer wrote the stream, also where the frames' bit rates vary.
 TEST(Twolame, NextAudioIsNullOnlyAtTheEnd) {
     TempDir dir;
     const std::string wav = pink_noise(dir, 44100, 2, 3);
     const std::string mp2 = dir.path("sound.mp2");
-    ASSERT_TRUE(run("twolame --quiet -b 192 " + wav + " " + mp2));
+    ASSERT_TRUE(run("twolame --quiet -v -V 5 " + wav + " " + mp2));
     const Decoded ref = decode_with_ffmpeg(dir, mp2, 0, 0, 2);
     const std::size_t frames = ref.left.size() / 1152;
     ASSERT_GT(frames, 100u);
