@@ -124,7 +124,8 @@ constexpr const char* custom_matrices =
 
 // Sizes that are no multiple of 16 and odd ones, I, P and B pictures, zooming pictures whose
 // vectors take every half-pel case, skipped macroblocks at a low rate, escape codes and large
-// levels at q 1, intra pictures only, custom matrices, mono and stereo sound.
+// levels at q 1, intra pictures only, dense noisy pictures, custom matrices, mono and stereo
+// sound.
 const Clip clips[] = {
     {"clip.mpg",
      nullptr,
@@ -176,6 +177,11 @@ const Clip clips[] = {
      "testsrc2=size=320x240:rate=25 -t 1 -bf 3 -g 15 -b:v 2500k",
      0x9A7D05CA4F3F5DAF,
      {25, 0xAED9618B9C73D4B4, 0xBD6E172AE5146125, 0xCBF29CE484222325}},
+    // Noise in every picture: dense blocks, whose parities and code lengths follow no pattern.
+    {"dense_noise",
+     "testsrc2=size=176x144:rate=25 -t 1 -vf noise=alls=10:allf=t -g 1 -q:v 2",
+     0x56E8CA9E0486E195,
+     {25, 0x270C29915C926CE4, 0x49CE99F78E799955, 0xCBF29CE484222325}},
 };
 
 std::string make(const TempDir& dir, const Clip& clip) {
