@@ -69,6 +69,27 @@ bool audio_on(mpeg1_player* player) {
     return mpeg1_player_init_decoders(player) && player->audio && player->audio_packet_type;
 }
 
+// One step of a stream in a run: a picture or sound frame, the one waiting or the next one
+// decoded while the decoder's time lies before the target, goes to its sink once its own time
+// does. False when none went; `failed` when the decoder had none to give.
+template <class Unit, class Decode, class Sink>
+bool deliver(mpeg1_player* player, Unit*& pending, double decoder_time, double target,
+             Decode decode, Sink sink, void* user, bool& failed) {
+    if (!pending) {
+        if (decoder_time >= target) return false;
+        pending = decode();
+        if (!pending) {
+            failed = true;
+            return false;
+        }
+    }
+    if (pending->time >= target) return false;
+    Unit* unit = pending;
+    pending = nullptr;
+    sink(player, unit, user);
+    return true;
+}
+
 } // namespace
 
 mpeg1_player* mpeg1_player_new(mpeg1_bits* reader, bool destroy_when_done) {
@@ -270,32 +291,16 @@ void mpeg1_player_run(mpeg1_player* player, double elapsed) {
     bool decoded, decoded_any = false;
     do {
         decoded = false;
-        if (decode_video &&
-            (player->pending_frame || mpeg1_video_time(player->video) < video_target)) {
-            if (!player->pending_frame)
-                player->pending_frame = mpeg1_video_next_frame(player->video);
-            if (!player->pending_frame) {
-                video_failed = true;
-            } else if (player->pending_frame->time < video_target) {
-                mpeg1_frame* frame = player->pending_frame;
-                player->pending_frame = nullptr;
-                player->video_sink(player, frame, player->video_sink_user);
-                decoded = true;
-            }
-        }
-        if (decode_audio &&
-            (player->pending_samples || mpeg1_audio_time(player->audio) < audio_target)) {
-            if (!player->pending_samples)
-                player->pending_samples = mpeg1_audio_next_samples(player->audio);
-            if (!player->pending_samples) {
-                audio_failed = true;
-            } else if (player->pending_samples->time < audio_target) {
-                mpeg1_samples* samples = player->pending_samples;
-                player->pending_samples = nullptr;
-                player->audio_sink(player, samples, player->audio_sink_user);
-                decoded = true;
-            }
-        }
+        if (decode_video)
+            decoded |= deliver(
+                player, player->pending_frame, mpeg1_video_time(player->video), video_target,
+                [player] { return mpeg1_video_next_frame(player->video); }, player->video_sink,
+                player->video_sink_user, video_failed);
+        if (decode_audio)
+            decoded |= deliver(
+                player, player->pending_samples, mpeg1_audio_time(player->audio), audio_target,
+                [player] { return mpeg1_audio_next_samples(player->audio); }, player->audio_sink,
+                player->audio_sink_user, audio_failed);
         decoded_any = decoded_any || decoded;
     } while (decoded);
     // An ended stream keeps its clock. Whether the end is reached depends on how far this

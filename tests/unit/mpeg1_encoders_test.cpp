@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,11 +20,6 @@ using namespace mpeg1_test;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-struct PlayerFree {
-    void operator()(mpeg1_player* p) const { mpeg1_player_free(p); }
-};
-using Player = std::unique_ptr<mpeg1_player, PlayerFree>;
 
 // ffmpeg's own fixed-point and floating-point layer II decoders agree to about 70 dB.
 constexpr double least_audio_snr = 60;
