@@ -3,6 +3,7 @@
 // decoder's type are appended to that decoder's ring on the way.
 #include "mpeg1_player.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -12,12 +13,24 @@ namespace {
 // emptied rather than left to grow with the stream.
 constexpr std::uint64_t ring_backlog_limit = 8 * 1024 * 1024;
 
-// Appends a packet's payload to a decoder's ring, with its time stamp.
-void append(const mpeg1_player* player, mpeg1_bits* ring, const mpeg1_packet* packet) {
+// The stream whose first time stamp the times count from.
+int origin_type(const mpeg1_player* player) {
+    return player->video_reader ? mpeg1_packet_video_1
+                                : mpeg1_packet_audio_1 + player->audio_stream_index;
+}
+
+// Appends a packet's payload to a decoder's ring, with its time stamp. An input that cannot be
+// scanned ahead takes its origin from the first stamp of its stream as it comes; until then,
+// and for streams without stamps, the decoders count.
+void append(mpeg1_player* player, mpeg1_bits* ring, const mpeg1_packet* packet) {
     if (mpeg1_bits_remaining(ring) + packet->length > ring_backlog_limit) mpeg1_bits_rewind(ring);
     const std::uint64_t begin = mpeg1_bits_stream_end(ring);
     mpeg1_bits_append(ring, packet->data, packet->length);
-    if (packet->pts != -1)
+    if (packet->pts == -1) return;
+    if (std::isnan(player->stamp_origin) && !player->origin_scanned &&
+        packet->type == origin_type(player))
+        player->stamp_origin = packet->pts;
+    if (!std::isnan(player->stamp_origin))
         mpeg1_stamps_add(&ring->stamps, begin, begin + packet->length,
                          packet->pts - player->stamp_origin);
 }
@@ -106,6 +119,7 @@ mpeg1_player* mpeg1_player_new(mpeg1_bits* reader, bool destroy_when_done) {
     }
     player->video_enabled = 1;
     player->audio_enabled = 1;
+    player->stamp_origin = NAN;
     try {
         mpeg1_player_init_decoders(player);
     } catch (...) {
@@ -160,12 +174,14 @@ bool mpeg1_player_init_decoders(mpeg1_player* player) {
         if (!player->audio_reader) throw std::bad_alloc();
         mpeg1_bits_set_refill(player->audio_reader, refill_audio, player);
     }
-    // Scanned before the decoders pull the first packets through the rings.
-    if (player->video_reader || player->audio_reader) {
-        const int first = player->video_reader ? mpeg1_packet_video_1
-                                               : mpeg1_packet_audio_1 + player->audio_stream_index;
-        player->stamp_origin = mpeg1_demux_start_time(demux, first);
-        if (player->stamp_origin < 0) player->stamp_origin = 0;
+    // Scanned for before the decoders pull the first packets through the rings, where the
+    // input can be read from its start and back again.
+    const int mode = demux->reader->mode;
+    if ((player->video_reader || player->audio_reader) &&
+        (mode == mpeg1_mode_file || mode == mpeg1_mode_memory)) {
+        const double start = mpeg1_demux_start_time(demux, origin_type(player));
+        if (start >= 0) player->stamp_origin = start;
+        player->origin_scanned = 1;
     }
     player->has_decoders = 1;
     if (player->video_reader) {
