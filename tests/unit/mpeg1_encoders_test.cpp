@@ -254,6 +254,15 @@ TEST(LaterSequenceHeaders, MatricesHoldFromTheirHeaderOn) {
         worst = std::min(worst, psnr(played.decoded.pictures[i], ref.pictures[i]));
     EXPECT_GE(worst, 45);
     std::printf("joined with other matrices: worst picture %.2f dB\n", worst);
+    // A seek into either clip shows the picture that playing shows there.
+    for (const double time : {0.5, 1.2, 1.6}) {
+        SCOPED_TRACE(time);
+        const Decoded sought = decode_with_player(same_size, time);
+        ASSERT_EQ(sought.pictures.size(), 1u);
+        const auto index = static_cast<std::size_t>(std::lround(sought.times[0] * 25));
+        ASSERT_LT(index, played.decoded.pictures.size());
+        EXPECT_TRUE(sought.pictures[0] == played.decoded.pictures[index]);
+    }
 
     const Played other_size = play(join("c.m1v"));
     EXPECT_EQ(other_size.decoded.pictures.size(), 25u);
