@@ -25,25 +25,29 @@ using kaxo::bench::user_seconds;
 constexpr int rounds = 5;
 
 struct Clip {
-    const char* key;     // the figure's name
-    const char* what;    // for people
-    const char* size;    // width x height
-    const char* rate;    // pictures per second
-    const char* options; // encoder options
-    double target;       // at most this many times ffmpeg's time
+    const char* key;              // the figure's name
+    const char* what;             // for people
+    const char* size;             // width x height
+    const char* rate;             // pictures per second
+    const char* options;          // encoder options
+    double target;                // at most this many times ffmpeg's time
+    const char* filter = nullptr; // applied to the test picture before encoding
 };
 
-// The bench clip, three heavier ones and one of intra pictures only: 10 to 20 seconds each, so
-// that every figure rests on hundreds of pictures.
+// The bench clip, three heavier ones, one of intra pictures only and one of dense intra
+// pictures (noise in every picture, some 120 KB each, where the coefficient codes take the
+// time): 6 to 20 seconds each, so that every figure rests on hundreds of pictures.
 const Clip clips[] = {
     {"mpeg1", "640 x 480, 2.5 Mbit/s, I P B", "640x480", "25", "-b:v 2500k -bf 2 -g 15 -t 20", 1.0},
     {"mpeg1_576p", "720 x 576, 6 Mbit/s, I P B", "720x576", "25",
-     "-b:v 6000k -minrate 6000k -maxrate 6000k -bufsize 2000k -bf 2 -g 15 -t 12", 1.3},
+     "-b:v 6000k -minrate 6000k -maxrate 6000k -bufsize 2000k -bf 2 -g 15 -t 12", 1.0},
     {"mpeg1_8mbit", "640 x 480, 8 Mbit/s, I P B", "640x480", "25",
-     "-b:v 8000k -minrate 8000k -maxrate 8000k -bufsize 2000k -bf 2 -g 15 -t 12", 1.3},
-    {"mpeg1_q1", "704 x 480, q 1, I P B", "704x480", "30000/1001", "-q:v 1 -bf 2 -g 15 -t 10", 1.3},
+     "-b:v 8000k -minrate 8000k -maxrate 8000k -bufsize 2000k -bf 2 -g 15 -t 12", 1.0},
+    {"mpeg1_q1", "704 x 480, q 1, I P B", "704x480", "30000/1001", "-q:v 1 -bf 2 -g 15 -t 10", 1.0},
     {"mpeg1_intra", "640 x 480, I pictures only, 8 Mbit/s", "640x480", "25",
-     "-b:v 8000k -minrate 8000k -maxrate 8000k -bufsize 2000k -g 1 -t 10", 1.3},
+     "-b:v 8000k -minrate 8000k -maxrate 8000k -bufsize 2000k -g 1 -t 10", 1.0},
+    {"mpeg1_dense", "640 x 480, noisy I pictures only at q 2", "640x480", "25", "-g 1 -q:v 2 -t 6",
+     1.0, "noise=alls=10:allf=t"},
 };
 
 // Every picture of the clip through the player, audio switched off; our user time in seconds.
@@ -62,8 +66,9 @@ double decode_all(const std::string& path, int& pictures) {
 bool make_clip(const std::string& path, const Clip& clip) {
     const std::string command =
         std::string("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=") + clip.size +
-        ":rate=" + clip.rate + " -f lavfi -i sine=sample_rate=44100 -c:v mpeg1video " +
-        clip.options + " -c:a mp2 -b:a 192k -f mpeg '" + path + "'";
+        ":rate=" + clip.rate + " -f lavfi -i sine=sample_rate=44100 " +
+        (clip.filter ? std::string("-vf ") + clip.filter + " " : std::string()) +
+        "-c:v mpeg1video " + clip.options + " -c:a mp2 -b:a 192k -f mpeg '" + path + "'";
     return std::system(command.c_str()) == 0;
 }
 

@@ -24,7 +24,6 @@ constexpr int mode_kind(int mode) {
 constexpr int header_bits = 48;
 constexpr int subbands = 32;
 constexpr int ring_size = 1024;
-constexpr float output_scale = 2147418112.0f; // 32767 × 65536
 
 constexpr int samplerates[3] = {44100, 48000, 32000};
 
@@ -118,14 +117,25 @@ template <std::size_t N> constexpr AllocationTable derive(const AllocationRun (&
 constexpr AllocationTable allocation_tables[4] = {derive(table_a), derive(table_b), derive(table_c),
                                                   derive(table_d)};
 
-// Scale factors in fixed point: 2^25 × 2^(-i/3) for index i; index 63 is silent.
-constexpr auto scale_factors = [] {
-    constexpr int base[3] = {33554432, 26632170, 21137968};
-    std::array<int, 64> sf{};
-    for (int i = 0; i < 63; ++i)
-        sf[i] = (base[i % 3] + ((1 << (i / 3)) >> 1)) >> (i / 3);
-    return sf;
-}();
+// Samples are fixed point with 2^28 for full scale, so that a sample at the largest scale
+// factor (2.0) still fits 32 bits with room to spare.
+constexpr int sample_fraction_bits = 28;
+
+// The scale factors 2^(1 - i/3) of the standard with 40 fraction bits: fine enough that even
+// the 65535-level class keeps its resolution at the smallest scale factor. Index 63 is silent.
+const std::array<std::int64_t, 64>& scale_factors() {
+    static const std::array<std::int64_t, 64> table = [] {
+        std::array<std::int64_t, 64> sf{};
+        for (int i = 0; i < 63; ++i)
+            sf[i] = std::llround(std::ldexp(std::exp2(1.0 - i / 3.0), 40));
+        return sf;
+    }();
+    return table;
+}
+
+// The window holds D × 32768 and the samples 2^28 for full scale: an output of 1.0 is full
+// scale, as the filter bank of the standard gives it.
+constexpr float output_scale = 1.0f / (32768.0f * (1 << sample_fraction_bits));
 
 // The synthesis window D of the standard, times 65536.
 constexpr std::int32_t window_d_65536[512] = {
@@ -254,19 +264,21 @@ void read_codes(mpeg1_audio* audio, const mpeg1_quant_spec* q, int codes[3]) {
     }
 }
 
+// Requantisation as the standard gives it, s'' = C × (s''' + D), is for code c of a class with
+// L levels the value (2c + 1 - L) / L, which the scale factor then multiplies.
 void dequantise(const mpeg1_quant_spec* q, const int codes[3], int scale_index, int* out) {
     if (!q) {
         out[0] = out[1] = out[2] = 0;
         return;
     }
-    const int sf = scale_factors[scale_index & 63];
-    const int sf_hi = sf >> 12, sf_lo = sf & 0xFFF;
-    const int levels = q->levels + 1;
-    const int a = (levels >> 1) - 1;
-    const int step = 65536 / levels;
+    const std::int64_t sf = scale_factors()[scale_index & 63];
+    const std::int64_t levels = q->levels;
+    // sf has 40 fraction bits and the sample 28: divide by L × 2^12, to the nearest.
+    const std::int64_t divisor = levels << (40 - sample_fraction_bits);
     for (int i = 0; i < 3; ++i) {
-        const int v = (a - codes[i]) * step;
-        out[i] = (v * sf_hi + ((v * sf_lo + 2048) >> 12)) >> 12;
+        const std::int64_t scaled = (2 * std::int64_t{codes[i]} + 1 - levels) * sf;
+        out[i] =
+            static_cast<int>((scaled >= 0 ? scaled + divisor / 2 : scaled - divisor / 2) / divisor);
     }
 }
 
@@ -288,7 +300,7 @@ void synthesise(mpeg1_audio* audio, int channel, const float* subband_samples, f
         for (int j = 0; j < 32; ++j)
             U[j] += d[wi + j] * v[ri + j];
     for (int j = 0; j < 32; ++j)
-        out[j] = U[j] / output_scale;
+        out[j] = U[j] * output_scale;
 }
 
 void read_frame(mpeg1_audio* audio) {
@@ -423,6 +435,7 @@ int mpeg1_audio_read_header(mpeg1_audio* audio) {
         reader->bit_index = start + 8;
         if (!find_sync(reader)) return 0;
     }
+    const std::uint64_t header_position = mpeg1_bits_stream_position(reader) - 1;
     if (!mpeg1_bits_available(reader, header_bits - 11)) return 0;
     audio->version = static_cast<int>(mpeg1_bits_read(reader, 2));
     audio->layer = static_cast<int>(mpeg1_bits_read(reader, 2));
@@ -435,11 +448,11 @@ int mpeg1_audio_read_header(mpeg1_audio* audio) {
     const int padding = static_cast<int>(mpeg1_bits_read(reader, 1));
     mpeg1_bits_skip(reader, 1);
     const int mode = static_cast<int>(mpeg1_bits_read(reader, 2));
-    // Stereo and joint stereo are one kind of stream: an encoder may choose between them from
-    // frame to frame.
+    // The bit rate may change from frame to frame (variable-rate streams), and an encoder may
+    // choose between stereo and joint stereo for each frame; the sample rate and the number of
+    // channels stay those of the first frame.
     if (audio->has_header &&
-        (bitrate_index - 1 != audio->bitrate_index || samplerate_index != audio->samplerate_index ||
-         mode_kind(mode) != mode_kind(audio->mode)))
+        (samplerate_index != audio->samplerate_index || mode_kind(mode) != mode_kind(audio->mode)))
         return 0;
     audio->bitrate_index = bitrate_index - 1;
     audio->samplerate_index = samplerate_index;
@@ -455,6 +468,9 @@ int mpeg1_audio_read_header(mpeg1_audio* audio) {
     if (protection == 0) mpeg1_bits_skip(reader, 16);
     const int size =
         padding + bitrates_kbit[bitrate_index - 1] * 144000 / samplerates[samplerate_index];
+    audio->frame_stamp = NAN;
+    mpeg1_stamps_take(&reader->stamps, header_position, &audio->frame_stamp);
+    audio->frame_end = header_position + static_cast<std::uint64_t>(size);
     return size - (protection == 0 ? 6 : 4);
 }
 
@@ -465,6 +481,8 @@ mpeg1_audio* mpeg1_audio_new(mpeg1_bits* reader, bool destroy_reader) {
     audio->destroy_reader = destroy_reader;
     audio->samples.count = mpeg1_samples_per_frame;
     audio->samplerate_index = 3;
+    audio->frame_stamp = NAN;
+    audio->starting = 1;
     for (int i = 0; i < 512; ++i)
         audio->D[i] = audio->D[i + 512] = static_cast<float>(window_d_65536[i]) / 2.0f;
     audio->next_frame_size = mpeg1_audio_read_header(audio);
@@ -496,11 +514,13 @@ void mpeg1_audio_set_time(mpeg1_audio* audio, double seconds) {
     if (!audio->has_header) {
         audio->time = seconds;
         audio->samples_decoded = 0;
+        audio->starting = 1;
         return;
     }
     const double rate = samplerates[audio->samplerate_index];
     audio->samples_decoded = mpeg1_whole(std::round(rate * seconds));
     audio->time = static_cast<double>(audio->samples_decoded) / rate;
+    audio->starting = 1;
 }
 
 void mpeg1_audio_rewind(mpeg1_audio* audio) {
@@ -508,6 +528,7 @@ void mpeg1_audio_rewind(mpeg1_audio* audio) {
     audio->time = 0;
     audio->samples_decoded = 0;
     audio->next_frame_size = 0;
+    audio->starting = 1;
 }
 
 bool mpeg1_audio_at_end(const mpeg1_audio* audio) {
@@ -515,19 +536,38 @@ bool mpeg1_audio_at_end(const mpeg1_audio* audio) {
 }
 
 mpeg1_samples* mpeg1_audio_next_samples(mpeg1_audio* audio) {
-    if (audio->next_frame_size == 0) {
+    // A failed header read always moves on, so the search goes on through damage, ancillary
+    // data and frames of another kind until a frame is found or the data runs out.
+    while (audio->next_frame_size == 0) {
         if (!mpeg1_bits_available(audio->reader, header_bits)) return nullptr;
         audio->next_frame_size = mpeg1_audio_read_header(audio);
-        if (audio->next_frame_size == 0) return nullptr;
     }
     if (!mpeg1_bits_available(audio->reader,
                               static_cast<std::uint64_t>(audio->next_frame_size) * 8))
         return nullptr;
     read_frame(audio);
+    // The next frame begins where this one ends, behind any ancillary data.
+    mpeg1_bits* reader = audio->reader;
+    if (audio->frame_end >= reader->dropped && audio->frame_end <= mpeg1_bits_stream_end(reader))
+        reader->bit_index = (audio->frame_end - reader->dropped) * 8;
+    const double rate = samplerates[audio->samplerate_index];
+    // A stamp well ahead of the count shows sound that was lost or that starts late: the
+    // frame plays at its stamp. Within half a frame, the stamp's rounding to its clock ticks is
+    // all there is, and the count goes on.
+    if (!std::isnan(audio->frame_stamp)) {
+        const std::int64_t stamped = mpeg1_whole(std::round(rate * audio->frame_stamp));
+        const std::int64_t ahead = stamped - audio->samples_decoded;
+        const std::int64_t limit = mpeg1_whole(rate * mpeg1_longest_gap);
+        if (audio->starting ? ahead >= -limit && ahead <= limit
+                            : ahead > mpeg1_samples_per_frame / 2 && ahead <= limit) {
+            audio->samples_decoded = stamped;
+            audio->time = static_cast<double>(stamped) / rate;
+        }
+    }
+    audio->starting = 0;
     audio->samples.time = audio->time;
     audio->next_frame_size = 0;
     audio->samples_decoded += mpeg1_samples_per_frame;
-    audio->time =
-        static_cast<double>(audio->samples_decoded) / samplerates[audio->samplerate_index];
+    audio->time = static_cast<double>(audio->samples_decoded) / rate;
     return &audio->samples;
 }

@@ -46,6 +46,14 @@ struct mpeg1_audio {
     float D[1024];
     float V[2][1024];
     float U[32];
+    // The time stamp of the frame whose header was read (NaN: none) and where that frame ends,
+    // as a stream position of the reader.
+    double frame_stamp;
+    std::uint64_t frame_end;
+    // No frame was returned since the decoder was rewound or given a time: the first one
+    // takes its stamp also where that lies before the count, as sound that begins a little
+    // before the pictures does.
+    int starting;
 };
 
 mpeg1_audio* mpeg1_audio_new(mpeg1_bits* reader, bool destroy_reader);

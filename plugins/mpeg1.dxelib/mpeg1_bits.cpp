@@ -150,6 +150,8 @@ void mpeg1_bits_seek(mpeg1_bits* reader, std::uint64_t offset) {
             reader->bit_index = 0;
             reader->length = 0;
             reader->total_size = 0;
+            reader->dropped = 0;
+            mpeg1_stamps_clear(&reader->stamps);
         }
         break;
     default:
@@ -171,9 +173,11 @@ void mpeg1_bits_compact(mpeg1_bits* reader) {
     if (reader->mode == mpeg1_mode_memory) return; // the bytes are the caller's
     const std::uint64_t p = reader->bit_index / 8;
     if (p >= reader->length) {
+        reader->dropped += reader->length;
         reader->bit_index = 0;
         reader->length = 0;
     } else if (p > 0) {
+        reader->dropped += p;
         std::memmove(reader->bytes, reader->bytes + p, reader->length - p);
         reader->bit_index -= 8 * p;
         reader->length -= p;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "mpeg1_stamps.h"
+
 struct mpeg1_bits;
 
 // Asked for more bytes when a read runs short.
@@ -34,6 +36,11 @@ struct mpeg1_bits {
     void* refill_user;
     std::uint8_t* bytes;
     int mode;
+    // Bytes dropped from the front of the buffer since it last began empty: with it, a place
+    // in what was appended keeps its number while the buffer is compacted.
+    std::uint64_t dropped;
+    // The time stamps of the packets appended to a ring.
+    mpeg1_stamps stamps;
 };
 
 // One entry of a variable-length code tree. Node k occupies entries k (bit 0) and k + 1 (bit 1);
@@ -62,6 +69,14 @@ bool mpeg1_bits_at_end(const mpeg1_bits* reader);
 void mpeg1_bits_rewind(mpeg1_bits* reader);
 void mpeg1_bits_seek(mpeg1_bits* reader, std::uint64_t offset);
 std::uint64_t mpeg1_bits_tell(const mpeg1_bits* reader);
+// The read position (or the end of the loaded bytes) counted from the first byte loaded since
+// the buffer began empty, whatever compaction dropped since.
+inline std::uint64_t mpeg1_bits_stream_position(const mpeg1_bits* reader) {
+    return reader->dropped + reader->bit_index / 8;
+}
+inline std::uint64_t mpeg1_bits_stream_end(const mpeg1_bits* reader) {
+    return reader->dropped + reader->length;
+}
 void mpeg1_bits_compact(mpeg1_bits* reader);
 std::size_t mpeg1_bits_append(mpeg1_bits* reader, const std::uint8_t* bytes, std::size_t n);
 void mpeg1_bits_refill_from_file(mpeg1_bits* reader, void* user);
@@ -114,6 +129,10 @@ inline std::uint32_t mpeg1_bits_read(mpeg1_bits* reader, int n) {
         return mpeg1_bits_take(reader, n);
     return mpeg1_bits_read_short(reader, n);
 }
+
+// The longest stretch of a stream, in seconds, that a time stamp may show lost: a stamp that
+// lies further ahead of the decoder's count is taken for damage and the count goes on.
+inline constexpr double mpeg1_longest_gap = 10;
 
 // Seconds of `count` units at `rate` per second; a rate of 0 gives 0 instead of a division.
 double mpeg1_seconds(double count, double rate);

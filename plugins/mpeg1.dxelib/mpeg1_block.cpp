@@ -320,7 +320,11 @@ inline void dequantise(std::int32_t* block, const std::uint8_t* matrix, int scal
     int q = level * 2;
     if (!Intra) q += level < 0 ? -1 : 1;
     q = (q * scale * matrix[z]) >> 4;
-    if ((q & 1) == 0) q += q > 0 ? -1 : 1;
+    // Mismatch control: an even value moves one step toward zero (0 itself to 1). In masks
+    // rather than a branch, since noisy pictures make the parity a coin toss.
+    const int even = -(~q & 1);                   // all ones for an even value
+    const int toward_zero = ((-q) >> 31) * 2 + 1; // -1 above zero, +1 at or below it
+    q += toward_zero & even;
     q = std::clamp(q, min_coefficient, max_coefficient);
     block[z] = q * prescale[z];
 }

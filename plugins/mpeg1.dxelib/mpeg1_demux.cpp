@@ -19,6 +19,11 @@ constexpr std::uint64_t last_window = 4 * 1024 * 1024;
 constexpr int seek_rounds = 32;
 constexpr std::uint64_t seek_margin = 256; // a seek never lands closer than this to the end
 constexpr int picture_coding_type_mask = 0x38;
+constexpr int first_packet_code = 0xBC;
+constexpr int first_audio_stream = 0xC0, last_audio_stream = 0xDF;
+constexpr int first_video_stream = 0xE0, last_video_stream = 0xEF;
+// How far past the first system header the streams are counted.
+constexpr std::uint64_t stream_count_scan = 256 * 1024;
 constexpr int picture_coding_intra = 1;
 
 bool accepted(int code) {
@@ -92,6 +97,50 @@ bool read_header_fields(mpeg1_demux* demux, int code, int bytes) {
     return true;
 }
 
+// The stream bounds of a system header whose start code was just read, when it is loaded.
+bool read_stream_bounds(mpeg1_bits* reader, int* audio, int* video) {
+    if (!mpeg1_bits_available(reader, static_cast<std::uint64_t>(system_header_bytes) * 8))
+        return false;
+    mpeg1_bits_skip(reader, 16 + 24); // header length; marker, rate bound, marker
+    *audio = static_cast<int>(mpeg1_bits_read(reader, 6));
+    mpeg1_bits_skip(reader, 5); // fixed, constrained, two lock flags, marker
+    *video = static_cast<int>(mpeg1_bits_read(reader, 5));
+    return true;
+}
+
+// A multiplexer may write one system header for each stream, the first of them announcing
+// only the video (as video CDs have it): the streams are counted from every system header of
+// the stream's beginning, taking the most that any of them announces, and a kind that none
+// announces counts the streams whose packets are there.
+void count_streams(mpeg1_demux* demux) {
+    mpeg1_bits* reader = demux->reader;
+    if (reader->mode != mpeg1_mode_file && reader->mode != mpeg1_mode_memory) return;
+    const Position position = remember(demux);
+    const std::uint64_t begin = mpeg1_bits_tell(reader);
+    std::uint32_t audio_ids = 0, video_ids = 0;
+    while (mpeg1_bits_tell(reader) - begin < stream_count_scan) {
+        const int code = mpeg1_bits_next_start_code(reader);
+        if (code == -1) break;
+        if (code == start_system) {
+            int audio = 0, video = 0;
+            if (!read_stream_bounds(reader, &audio, &video)) break;
+            if (audio > demux->num_audio_streams) demux->num_audio_streams = audio;
+            if (video > demux->num_video_streams) demux->num_video_streams = video;
+        } else if (code >= first_packet_code) {
+            if (code >= first_audio_stream && code <= last_audio_stream)
+                audio_ids |= 1u << (code - first_audio_stream);
+            else if (code >= first_video_stream && code <= last_video_stream)
+                video_ids |= 1u << (code - first_video_stream);
+            // The payload is passed over whole, so that no byte of it is taken for a start code.
+            if (!mpeg1_bits_available(reader, 16)) break;
+            mpeg1_bits_skip(reader, static_cast<std::uint64_t>(mpeg1_bits_read(reader, 16)) * 8);
+        }
+    }
+    if (demux->num_audio_streams == 0) demux->num_audio_streams = __builtin_popcount(audio_ids);
+    if (demux->num_video_streams == 0) demux->num_video_streams = __builtin_popcount(video_ids);
+    restore(demux, position);
+}
+
 } // namespace
 
 mpeg1_demux* mpeg1_demux_new(mpeg1_bits* reader, bool destroy_reader) {
@@ -138,11 +187,9 @@ bool mpeg1_demux_probe_headers(mpeg1_demux* demux) {
     }
     if (!demux->has_system_header) {
         if (!read_header_fields(demux, start_system, system_header_bytes)) return false;
-        mpeg1_bits_skip(reader, 16 + 24); // header length; marker, rate bound, marker
-        demux->num_audio_streams = static_cast<int>(mpeg1_bits_read(reader, 6));
-        mpeg1_bits_skip(reader, 5); // fixed, constrained, two lock flags, marker
-        demux->num_video_streams = static_cast<int>(mpeg1_bits_read(reader, 5));
+        read_stream_bounds(reader, &demux->num_audio_streams, &demux->num_video_streams);
         demux->has_system_header = 1;
+        count_streams(demux);
     }
     demux->has_headers = 1;
     return true;

@@ -3,6 +3,7 @@
 // decoder's type are appended to that decoder's ring on the way.
 #include "mpeg1_player.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -12,17 +13,42 @@ namespace {
 // emptied rather than left to grow with the stream.
 constexpr std::uint64_t ring_backlog_limit = 8 * 1024 * 1024;
 
-void append(mpeg1_bits* ring, const mpeg1_packet* packet) {
+// The stream whose first time stamp the times count from.
+int origin_type(const mpeg1_player* player) {
+    return player->video_reader ? mpeg1_packet_video_1
+                                : mpeg1_packet_audio_1 + player->audio_stream_index;
+}
+
+// Appends a packet's payload to a decoder's ring, with its time stamp. An input that cannot be
+// scanned ahead takes its origin from the first stamp of its stream as it comes; until then,
+// and for streams without stamps, the decoders count.
+void append(mpeg1_player* player, mpeg1_bits* ring, const mpeg1_packet* packet) {
     if (mpeg1_bits_remaining(ring) + packet->length > ring_backlog_limit) mpeg1_bits_rewind(ring);
+    const std::uint64_t begin = mpeg1_bits_stream_end(ring);
     mpeg1_bits_append(ring, packet->data, packet->length);
+    if (packet->pts == -1) return;
+    if (std::isnan(player->stamp_origin) && !player->origin_scanned &&
+        packet->type == origin_type(player))
+        player->stamp_origin = packet->pts;
+    if (!std::isnan(player->stamp_origin))
+        mpeg1_stamps_add(&ring->stamps, begin, begin + packet->length,
+                         packet->pts - player->stamp_origin);
+}
+
+void append_video(mpeg1_player* player, const mpeg1_packet* packet) {
+    append(player, player->video_reader, packet);
+}
+
+void append_audio(mpeg1_player* player, const mpeg1_packet* packet) {
+    append(player, player->audio_reader, packet);
 }
 
 void route_packets(mpeg1_player* player, int wanted) {
     while (mpeg1_packet* packet = mpeg1_demux_next_packet(player->demux)) {
         if (player->video_reader && packet->type == player->video_packet_type)
-            append(player->video_reader, packet);
+            append_video(player, packet);
         else if (player->audio_reader && packet->type == player->audio_packet_type)
-            append(player->audio_reader, packet);
+            append_audio(player, packet);
         if (packet->type == wanted) return;
     }
     if (mpeg1_demux_at_end(player->demux)) {
@@ -56,6 +82,27 @@ bool audio_on(mpeg1_player* player) {
     return mpeg1_player_init_decoders(player) && player->audio && player->audio_packet_type;
 }
 
+// One step of a stream in a run: a picture or sound frame, the one waiting or the next one
+// decoded while the decoder's time lies before the target, goes to its sink once its own time
+// does. False when none went; `failed` when the decoder had none to give.
+template <class Unit, class Decode, class Sink>
+bool deliver(mpeg1_player* player, Unit*& pending, double decoder_time, double target,
+             Decode decode, Sink sink, void* user, bool& failed) {
+    if (!pending) {
+        if (decoder_time >= target) return false;
+        pending = decode();
+        if (!pending) {
+            failed = true;
+            return false;
+        }
+    }
+    if (pending->time >= target) return false;
+    Unit* unit = pending;
+    pending = nullptr;
+    sink(player, unit, user);
+    return true;
+}
+
 } // namespace
 
 mpeg1_player* mpeg1_player_new(mpeg1_bits* reader, bool destroy_when_done) {
@@ -72,6 +119,7 @@ mpeg1_player* mpeg1_player_new(mpeg1_bits* reader, bool destroy_when_done) {
     }
     player->video_enabled = 1;
     player->audio_enabled = 1;
+    player->stamp_origin = NAN;
     try {
         mpeg1_player_init_decoders(player);
     } catch (...) {
@@ -125,6 +173,15 @@ bool mpeg1_player_init_decoders(mpeg1_player* player) {
         player->audio_reader = mpeg1_bits_new_ring(mpeg1_ring_size);
         if (!player->audio_reader) throw std::bad_alloc();
         mpeg1_bits_set_refill(player->audio_reader, refill_audio, player);
+    }
+    // Scanned for before the decoders pull the first packets through the rings, where the
+    // input can be read from its start and back again.
+    const int mode = demux->reader->mode;
+    if ((player->video_reader || player->audio_reader) &&
+        (mode == mpeg1_mode_file || mode == mpeg1_mode_memory)) {
+        const double start = mpeg1_demux_start_time(demux, origin_type(player));
+        if (start >= 0) player->stamp_origin = start;
+        player->origin_scanned = 1;
     }
     player->has_decoders = 1;
     if (player->video_reader) {
@@ -250,22 +307,16 @@ void mpeg1_player_run(mpeg1_player* player, double elapsed) {
     bool decoded, decoded_any = false;
     do {
         decoded = false;
-        if (decode_video && mpeg1_video_time(player->video) < video_target) {
-            if (mpeg1_frame* frame = mpeg1_video_next_frame(player->video)) {
-                player->video_sink(player, frame, player->video_sink_user);
-                decoded = true;
-            } else {
-                video_failed = true;
-            }
-        }
-        if (decode_audio && mpeg1_audio_time(player->audio) < audio_target) {
-            if (mpeg1_samples* samples = mpeg1_audio_next_samples(player->audio)) {
-                player->audio_sink(player, samples, player->audio_sink_user);
-                decoded = true;
-            } else {
-                audio_failed = true;
-            }
-        }
+        if (decode_video)
+            decoded |= deliver(
+                player, player->pending_frame, mpeg1_video_time(player->video), video_target,
+                [player] { return mpeg1_video_next_frame(player->video); }, player->video_sink,
+                player->video_sink_user, video_failed);
+        if (decode_audio)
+            decoded |= deliver(
+                player, player->pending_samples, mpeg1_audio_time(player->audio), audio_target,
+                [player] { return mpeg1_audio_next_samples(player->audio); }, player->audio_sink,
+                player->audio_sink_user, audio_failed);
         decoded_any = decoded_any || decoded;
     } while (decoded);
     // An ended stream keeps its clock. Whether the end is reached depends on how far this
@@ -275,7 +326,11 @@ void mpeg1_player_run(mpeg1_player* player, double elapsed) {
     // Audio decoded ahead has still to be heard: the stream ends once the clock reaches it.
     const bool audio_done =
         !decode_audio || (audio_failed && mpeg1_audio_time(player->audio) <= video_target);
-    if ((!decode_video || video_failed) && audio_done && mpeg1_demux_at_end(player->demux))
+    // Pictures that ended before the input (at a change of picture size) end a stream whose
+    // sound is not decoded; sound goes on to the end of the input.
+    const bool input_done = mpeg1_demux_at_end(player->demux) ||
+                            (decode_video && !decode_audio && mpeg1_video_at_end(player->video));
+    if ((!decode_video || video_failed) && audio_done && input_done)
         end_or_loop(player);
     else
         player->time += elapsed;
@@ -287,7 +342,9 @@ void mpeg1_player_advance(mpeg1_player* player, double elapsed) {
 
 mpeg1_frame* mpeg1_player_next_video(mpeg1_player* player) {
     if (!video_on(player)) return nullptr;
-    mpeg1_frame* frame = mpeg1_video_next_frame(player->video);
+    mpeg1_frame* frame =
+        player->pending_frame ? player->pending_frame : mpeg1_video_next_frame(player->video);
+    player->pending_frame = nullptr;
     if (frame)
         player->time = frame->time;
     else if (mpeg1_demux_at_end(player->demux))
@@ -297,7 +354,9 @@ mpeg1_frame* mpeg1_player_next_video(mpeg1_player* player) {
 
 mpeg1_samples* mpeg1_player_next_audio(mpeg1_player* player) {
     if (!audio_on(player)) return nullptr;
-    mpeg1_samples* samples = mpeg1_audio_next_samples(player->audio);
+    mpeg1_samples* samples =
+        player->pending_samples ? player->pending_samples : mpeg1_audio_next_samples(player->audio);
+    player->pending_samples = nullptr;
     if (samples)
         player->time = samples->time;
     else if (mpeg1_demux_at_end(player->demux))
@@ -311,6 +370,8 @@ void mpeg1_player_rewind(mpeg1_player* player) {
     mpeg1_demux_rewind(player->demux);
     player->time = 0;
     player->has_ended = 0;
+    player->pending_frame = nullptr;
+    player->pending_samples = nullptr;
 }
 
 mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool exact) {
@@ -336,13 +397,20 @@ mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool 
 
     const int audio_type = player->audio_packet_type;
     player->audio_packet_type = 0;
+    player->pending_frame = nullptr;
+    player->pending_samples = nullptr;
     mpeg1_video* video = player->video;
     mpeg1_video_restart(video, from_start ? 0 : packet->pts - start, !from_start);
-    mpeg1_bits_append(player->video_reader, packet->data, packet->length);
+    append_video(player, packet);
     mpeg1_frame* frame = mpeg1_video_next_frame(video);
+    // A time beyond the last picture (which may lie a rounding before the duration) shows
+    // that picture: the seek goes to the end.
     if (exact)
-        while (frame && time > frame->time)
-            frame = mpeg1_video_next_frame(video);
+        while (frame && time > frame->time) {
+            mpeg1_frame* next = mpeg1_video_next_frame(video);
+            if (!next) break;
+            frame = next;
+        }
     player->audio_packet_type = audio_type;
     if (frame) player->time = frame->time;
     player->has_ended = 0;
@@ -364,14 +432,14 @@ bool mpeg1_player_seek(mpeg1_player* player, double seconds, bool exact) {
         packet = mpeg1_demux_next_packet(demux);
         if (!packet) return true;
         if (packet->type == player->video_packet_type) {
-            append(player->video_reader, packet);
+            append_video(player, packet);
         } else if (packet->type == player->audio_packet_type && packet->pts != -1 &&
                    packet->pts - start > player->time) {
             break;
         }
     }
     mpeg1_audio_set_time(audio, packet->pts - start);
-    append(player->audio_reader, packet);
+    append_audio(player, packet);
     if (player->has_decoders) mpeg1_player_run(player, 0);
     return true;
 }

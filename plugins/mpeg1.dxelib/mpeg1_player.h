@@ -37,6 +37,16 @@ struct mpeg1_player {
     void* video_sink_user;
     mpeg1_audio_sink audio_sink;
     void* audio_sink_user;
+    // The time stamp that stream times count from: the first one of the video stream, or of
+    // the audio stream when there is no video (NaN: not known, and times are counted); and
+    // whether the input was scanned for it.
+    double stamp_origin;
+    int origin_scanned;
+    // A picture or audio frame decoded whose time the clock has not reached yet: a time stamp
+    // put it later than the count (lost packets, sound that starts late). It goes to its sink
+    // once the clock gets there and nothing more is decoded from that stream meanwhile.
+    mpeg1_frame* pending_frame;
+    mpeg1_samples* pending_samples;
 };
 
 inline constexpr std::size_t mpeg1_ring_size = 128 * 1024;

@@ -213,11 +213,14 @@ void read_matrix(mpeg1_video* video, std::uint8_t* matrix, const std::uint8_t* f
     }
 }
 
+// The longest header must be loaded, unless the input ends sooner.
+bool sequence_header_loaded(mpeg1_bits* reader) {
+    return mpeg1_bits_available(reader, sequence_header_bits) || mpeg1_bits_at_end(reader);
+}
+
 bool read_sequence_header(mpeg1_video* video) {
     mpeg1_bits* reader = video->reader;
-    // The longest header must be loaded, unless the input ends sooner.
-    if (!mpeg1_bits_available(reader, sequence_header_bits) && !mpeg1_bits_at_end(reader))
-        return false;
+    if (!sequence_header_loaded(reader)) return false;
     video->start_code = -1;
     const int width = static_cast<int>(mpeg1_bits_read(reader, 12));
     const int height = static_cast<int>(mpeg1_bits_read(reader, 12));
@@ -253,6 +256,42 @@ bool read_sequence_header(mpeg1_video* video) {
     mpeg1_video_setup_frame(video, &video->frame_backward, video->frames_data + 2 * bytes);
     video->has_sequence_header = 1;
     return true;
+}
+
+// A sequence header after the first one: its matrices hold for the pictures that follow it. One
+// of another picture size ends the pictures (the frames and what draws them keep their size);
+// one without a size is damaged and passed over.
+void read_later_sequence_header(mpeg1_video* video) {
+    mpeg1_bits* reader = video->reader;
+    video->start_code = -1;
+    const int width = static_cast<int>(mpeg1_bits_read(reader, 12));
+    const int height = static_cast<int>(mpeg1_bits_read(reader, 12));
+    if (width <= 0 || height <= 0) return;
+    if (width != video->width || height != video->height) {
+        video->size_changed = 1;
+        return;
+    }
+    mpeg1_bits_skip(reader, 4 + 4 + 30); // aspect ratio, picture rate, rate, buffer, constrained
+    read_matrix(video, video->intra_matrix, default_intra_matrix);
+    read_matrix(video, video->non_intra_matrix, nullptr);
+}
+
+// Searches for the next picture start code and reads the sequence headers met on the way.
+// False when none is found, or when a sequence header must wait for more data (the start code
+// field keeps it, so a later call resumes there).
+bool find_picture(mpeg1_video* video) {
+    mpeg1_bits* reader = video->reader;
+    for (;;) {
+        if (video->start_code != start_sequence)
+            video->start_code = mpeg1_bits_next_start_code(reader);
+        if (video->start_code == -1 || video->start_code == start_picture) break;
+        if (video->start_code == start_sequence) {
+            if (!sequence_header_loaded(reader)) return false;
+            read_later_sequence_header(video);
+            if (video->size_changed) return false;
+        }
+    }
+    return video->start_code == start_picture;
 }
 
 int read_motion_component(mpeg1_video* video, int r_size, int previous) {
@@ -430,8 +469,14 @@ bool read_direction(mpeg1_video* video, mpeg1_motion& motion) {
     return true;
 }
 
-void read_picture(mpeg1_video* video) {
+// Decodes the picture whose start code was just read; false when it is not decoded (a coding
+// type that the standard forbids, a zero f_code), in which case it counts as no picture.
+bool read_picture(mpeg1_video* video) {
     mpeg1_bits* reader = video->reader;
+    // The start code's first byte decides which packet's stamp the picture takes.
+    video->picture_stamp = NAN;
+    mpeg1_stamps_take(&reader->stamps, mpeg1_bits_stream_position(reader) - 4,
+                      &video->picture_stamp);
     mpeg1_bits_skip(reader, 10);
     video->picture_type = static_cast<int>(mpeg1_bits_read(reader, 3));
     mpeg1_bits_skip(reader, 16);
@@ -439,10 +484,10 @@ void read_picture(mpeg1_video* video) {
     // the next picture instead of reading this one again.
     video->start_code = -1;
     const int type = video->picture_type;
-    if (type < mpeg1_picture_intra || type > mpeg1_picture_bidirectional) return;
-    if (type != mpeg1_picture_intra && !read_direction(video, video->motion_forward)) return;
+    if (type < mpeg1_picture_intra || type > mpeg1_picture_bidirectional) return false;
+    if (type != mpeg1_picture_intra && !read_direction(video, video->motion_forward)) return false;
     if (type == mpeg1_picture_bidirectional && !read_direction(video, video->motion_backward))
-        return;
+        return false;
 
     const mpeg1_frame remembered = video->frame_forward;
     const bool reference = type != mpeg1_picture_bidirectional;
@@ -463,6 +508,24 @@ void read_picture(mpeg1_video* video) {
         video->frame_backward = video->frame_current;
         video->frame_current = remembered;
     }
+    return true;
+}
+
+// The time of the picture about to be returned: its stamp, where that lies ahead of the count
+// (pictures were lost before it), else the count. A multiplexer that knows no reordering
+// stamps pictures with their decoding time: reference pictures early, which the count
+// outweighs, and B pictures one picture late, so a B picture's stamp counts from two ahead.
+void stamp_time(mpeg1_video* video, mpeg1_frame* frame, double stamp, bool bidirectional) {
+    const double rate = clock_rate(video);
+    if (!std::isnan(stamp)) {
+        const std::int64_t stamped = mpeg1_whole(std::round(rate * stamp));
+        if (stamped - video->frames_decoded >= (bidirectional ? 2 : 1) &&
+            stamped - video->frames_decoded <= mpeg1_whole(rate * mpeg1_longest_gap))
+            video->frames_decoded = stamped;
+    }
+    frame->time = mpeg1_seconds(static_cast<double>(video->frames_decoded), rate);
+    video->frames_decoded += 1;
+    video->time = mpeg1_seconds(static_cast<double>(video->frames_decoded), rate);
 }
 
 } // namespace
@@ -484,6 +547,7 @@ mpeg1_video* mpeg1_video_new(mpeg1_bits* reader, bool destroy_reader) {
     video->reader = reader;
     video->destroy_reader = destroy_reader;
     video->start_code = -1;
+    video->picture_stamp = video->reference_stamp = NAN;
     mpeg1_video_has_header(video);
     return video;
 }
@@ -534,12 +598,7 @@ void mpeg1_video_set_no_delay(mpeg1_video* video, bool flag) {
 }
 
 void mpeg1_video_rewind(mpeg1_video* video) {
-    mpeg1_bits_rewind(video->reader);
-    video->time = 0;
-    video->frames_decoded = 0;
-    video->has_reference_frame = 0;
-    video->start_code = -1;
-    video->seeking = 0;
+    mpeg1_video_restart(video, 0, false);
 }
 
 void mpeg1_video_restart(mpeg1_video* video, double seconds, bool seeking) {
@@ -548,56 +607,61 @@ void mpeg1_video_restart(mpeg1_video* video, double seconds, bool seeking) {
     video->has_reference_frame = 0;
     video->references_since_seek = 0;
     video->seeking = seeking;
+    video->size_changed = 0;
     mpeg1_video_set_time(video, seconds);
 }
 
 bool mpeg1_video_at_end(const mpeg1_video* video) {
-    return mpeg1_bits_at_end(video->reader);
+    return video->size_changed || mpeg1_bits_at_end(video->reader);
 }
 
 mpeg1_frame* mpeg1_video_next_frame(mpeg1_video* video) {
     if (!mpeg1_video_has_header(video)) return nullptr;
     mpeg1_bits* reader = video->reader;
     mpeg1_frame* frame = nullptr;
+    double stamp = NAN;
+    bool bidirectional = false;
     while (!frame) {
-        if (video->start_code != start_picture) {
-            video->start_code = mpeg1_bits_find_start_code(reader, start_picture);
-            if (video->start_code == -1) {
-                // The held reference is the last picture in display order, also when the
-                // stream ends with B pictures.
-                if (video->has_reference_frame && !video->assume_no_b_frames &&
-                    mpeg1_bits_at_end(reader)) {
-                    video->has_reference_frame = 0;
-                    frame = &video->frame_backward;
-                    break;
-                }
-                return nullptr;
+        if (video->size_changed || (video->start_code != start_picture && !find_picture(video))) {
+            // The held reference is the last picture in display order, also when the stream
+            // ends with B pictures.
+            const bool ended =
+                video->size_changed || (video->start_code == -1 && mpeg1_bits_at_end(reader));
+            if (ended && video->has_reference_frame && !video->assume_no_b_frames) {
+                video->has_reference_frame = 0;
+                frame = &video->frame_backward;
+                stamp = video->reference_stamp;
+                break;
             }
+            return nullptr;
         }
         // Drop what was consumed before looking ahead: the look-ahead keeps every byte it loads.
         mpeg1_bits_compact(reader);
         if (mpeg1_bits_peek_start_code(reader, start_picture) == -1 && !mpeg1_bits_at_end(reader))
             return nullptr;
-        read_picture(video);
-        const bool bidirectional = video->picture_type == mpeg1_picture_bidirectional;
+        if (!read_picture(video)) continue;
+        bidirectional = video->picture_type == mpeg1_picture_bidirectional;
         if (video->seeking) {
             if (bidirectional) continue;
             if (++video->references_since_seek >= 2) video->seeking = 0;
         }
         if (video->assume_no_b_frames) {
-            frame = video->picture_type == mpeg1_picture_bidirectional ? &video->frame_current
-                                                                       : &video->frame_backward;
-        } else if (video->picture_type == mpeg1_picture_bidirectional) {
+            frame = bidirectional ? &video->frame_current : &video->frame_backward;
+            stamp = video->picture_stamp;
+        } else if (bidirectional) {
             frame = &video->frame_current;
-        } else if (video->has_reference_frame) {
-            frame = &video->frame_forward;
+            stamp = video->picture_stamp;
         } else {
+            bidirectional = false; // the picture returned is the previous reference
+            if (video->has_reference_frame) {
+                frame = &video->frame_forward;
+                stamp = video->reference_stamp;
+            }
             video->has_reference_frame = 1;
+            video->reference_stamp = video->picture_stamp;
         }
     }
-    frame->time = video->time;
-    video->frames_decoded += 1;
-    video->time = mpeg1_seconds(static_cast<double>(video->frames_decoded), clock_rate(video));
+    stamp_time(video, frame, stamp, bidirectional);
     return frame;
 }
 

@@ -70,6 +70,13 @@ struct mpeg1_video {
     // forward reference; they are dropped until two references have been decoded.
     int seeking;
     int references_since_seek;
+    // The time stamp of the picture being decoded and that of the newest reference picture
+    // (NaN: none).
+    double picture_stamp;
+    double reference_stamp;
+    // A later sequence header gave another picture size: the pictures after it are not
+    // decoded, as if the stream ended there.
+    int size_changed;
 };
 
 mpeg1_video* mpeg1_video_new(mpeg1_bits* reader, bool destroy_reader);
@@ -85,6 +92,7 @@ void mpeg1_video_rewind(mpeg1_video* video);
 // Empties the reader and forgets the reference pictures for decoding from `seconds` on; when
 // `seeking`, pictures are skipped until two reference pictures have been decoded again.
 void mpeg1_video_restart(mpeg1_video* video, double seconds, bool seeking);
+// The input has ended, or a sequence header of another picture size ended the pictures.
 bool mpeg1_video_at_end(const mpeg1_video* video);
 mpeg1_frame* mpeg1_video_next_frame(mpeg1_video* video);
 std::size_t mpeg1_video_setup_frame(const mpeg1_video* video, mpeg1_frame* frame,

@@ -124,26 +124,27 @@ constexpr const char* custom_matrices =
 
 // Sizes that are no multiple of 16 and odd ones, I, P and B pictures, zooming pictures whose
 // vectors take every half-pel case, skipped macroblocks at a low rate, escape codes and large
-// levels at q 1, intra pictures only, custom matrices, mono and stereo sound.
+// levels at q 1, intra pictures only, dense noisy pictures, custom matrices, mono and stereo
+// sound.
 const Clip clips[] = {
     {"clip.mpg",
      nullptr,
      0x8282BBEAB0ABCB94,
-     {25, 0xB71264A65DC100CD, 0x7EDA41DDD07F0AB1, 0xB97C11A500F94E05}},
+     {25, 0xB71264A65DC100CD, 0x7EDA41DDD07F0AB1, 0xEED18603B3D71E39}},
     {"audio.mpg",
      nullptr,
      0x492675CFE4BF0903,
-     {0, 0xCBF29CE484222325, 0xCBF29CE484222325, 0xC160558D09B4F245}},
+     {0, 0xCBF29CE484222325, 0xCBF29CE484222325, 0x1D18E7011D69D391}},
     {"ipb_stereo",
      "testsrc=size=160x120:rate=25 -f lavfi -i sine=sample_rate=44100 -t 2 "
      "-bf 2 -g 12 -b:v 400k -ac 2 -b:a 192k",
      0x88ECB812CAB75173,
-     {50, 0x9CA0269B4EA6D3B8, 0x2AC72B0373E13BC1, 0xF5355BC8DBC61BDF}},
+     {50, 0x9CA0269B4EA6D3B8, 0x2AC72B0373E13BC1, 0x8A05D2902970A339}},
     {"odd_size_mono",
      "testsrc=size=101x75:rate=25 -f lavfi -i sine=sample_rate=48000 -t 2 "
      "-bf 1 -g 9 -b:v 300k -ac 1 -b:a 64k",
      0x109A5D5BA526A29F,
-     {50, 0x576FF9362D628628, 0x05CBADCF02A286F9, 0xDF5A8ED35281C8A5}},
+     {50, 0x576FF9362D628628, 0x05CBADCF02A286F9, 0x42FFC6A413BB0CDD}},
     {"custom_matrices",
      "testsrc2=size=64x48:rate=25 -t 2 -bf 2 -g 6 -q:v 3",
      0x08B70BFA93E25419,
@@ -176,6 +177,11 @@ const Clip clips[] = {
      "testsrc2=size=320x240:rate=25 -t 1 -bf 3 -g 15 -b:v 2500k",
      0x9A7D05CA4F3F5DAF,
      {25, 0xAED9618B9C73D4B4, 0xBD6E172AE5146125, 0xCBF29CE484222325}},
+    // Noise in every picture: dense blocks, whose parities and code lengths follow no pattern.
+    {"dense_noise",
+     "testsrc2=size=176x144:rate=25 -t 1 -vf noise=alls=10:allf=t -g 1 -q:v 2",
+     0x56E8CA9E0486E195,
+     {25, 0x270C29915C926CE4, 0x49CE99F78E799955, 0xCBF29CE484222325}},
 };
 
 std::string make(const TempDir& dir, const Clip& clip) {

@@ -97,7 +97,8 @@ Decoded decode_with_ffmpeg(const TempDir& dir, const std::string& clip, int widt
     std::remove(yuv.c_str());
     std::remove(pcm.c_str());
     if (width > 0) {
-        run("ffmpeg -y -threads 1 -i " + clip + " -an -f rawvideo -pix_fmt yuv420p " + yuv);
+        run("ffmpeg -y -threads 1 -i " + clip +
+            " -an -vsync passthrough -f rawvideo -pix_fmt yuv420p " + yuv);
         const std::vector<std::uint8_t> bytes = read_bytes(yuv);
         const std::size_t size = static_cast<std::size_t>(width) * height +
                                  2 * static_cast<std::size_t>((width + 1) / 2) * ((height + 1) / 2);

@@ -4,6 +4,7 @@
 #include "mpeg1_player.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ class TempDir {
   private:
     std::string dir_;
 };
+
+struct PlayerFree {
+    void operator()(mpeg1_player* p) const { mpeg1_player_free(p); }
+};
+using Player = std::unique_ptr<mpeg1_player, PlayerFree>;
 
 // Runs a shell command quietly; true when it succeeded.
 bool run(const std::string& command);

@@ -1,7 +1,6 @@
 // The MPEG-1 player judged against ffmpeg: clips that ffmpeg makes are decoded by both, and
 // every picture and the audio must follow ffmpeg's closely. Our arithmetic rounds differently
-// in places, and its audio comes out at about half ffmpeg's amplitude with the opposite sign,
-// so pictures are compared by PSNR and audio after fitting the gain.
+// in places, so pictures are compared by PSNR and audio by its gain and what differs beside it.
 #include "mpeg1_clips.h"
 #include "mpeg1_sound_ring.h"
 
@@ -16,9 +15,8 @@ using namespace mpeg1_test;
 
 namespace {
 
-// The fixed-point dequantisation scales coarse classes (3, 5, 9 levels) a little below the
-// standard's values, which low bit rates show most.
-constexpr double least_audio_snr = 25;
+// ffmpeg's own fixed-point and floating-point decoders agree to about 70 dB.
+constexpr double least_audio_snr = 60;
 
 struct Clip {
     const char* name;
@@ -120,10 +118,10 @@ TEST_P(AgainstFfmpeg, PicturesAndAudioFollowFfmpeg) {
     if (clip.audio) {
         ASSERT_EQ(ours.left.size(), ref.left.size()) << "number of samples";
         const AudioFit left = fit_audio(ours.left, ref.left);
-        EXPECT_NEAR(left.gain, -0.48, 0.05);
+        EXPECT_NEAR(left.gain, 1, 0.001);
         EXPECT_GE(left.snr_db, least_audio_snr);
         const AudioFit right = fit_audio(ours.right, ref.right);
-        EXPECT_NEAR(right.gain, -0.48, 0.05);
+        EXPECT_NEAR(right.gain, 1, 0.001);
         EXPECT_GE(right.snr_db, least_audio_snr);
         if (clip.channels == 1) {
             EXPECT_EQ(ours.left, ours.right) << "mono gives equal channels";

@@ -18,11 +18,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct PlayerFree {
-    void operator()(mpeg1_player* p) const { mpeg1_player_free(p); }
-};
-using Player = std::unique_ptr<mpeg1_player, PlayerFree>;
-
 Player open(const Bytes& bytes) {
     return Player(mpeg1_player_open_memory(bytes.data(), bytes.size(), false));
 }
