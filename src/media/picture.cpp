@@ -580,6 +580,7 @@ std::optional<PictureShape> decode_picture_into(std::span<const std::uint8_t> fi
     if (is("bmp")) return refusing<decode_bmp_data>(file, target);
     if (is("pcx")) return refusing<decode_pcx_data>(file, target);
     if (is("tga")) return refusing<decode_tga_data>(file, target);
+    if (is("jpg")) return decode_jpeg(file, target);
     if (is("png")) return decode_png(file, target);
     return std::nullopt;
 }
