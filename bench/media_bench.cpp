@@ -326,6 +326,9 @@ void picture_loading() {
 int main(int argc, char** argv) {
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(32);
+    // Pixels laid out as on the program's X11 screens (red in bits 16 to 23), where the media
+    // library's defaults without a screen put red at the bottom.
+    _rgb_r_shift_32 = 16, _rgb_g_shift_32 = 8, _rgb_b_shift_32 = 0, _rgb_a_shift_32 = 24;
     BITMAP* screen_bitmap = create_bitmap_ex(32, 640, 480);
     clear_to_color(screen_bitmap, 0x00336699);
     shapes(screen_bitmap);

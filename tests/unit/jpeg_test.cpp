@@ -235,7 +235,8 @@ TEST_F(Jpeg, YcckLoadsAsImageMagickShowsIt) {
 
 // Cut anywhere, in the headers, in a scan or before its end marker, a file is refused: the
 // library's warnings of data that it had to make up refuse it as its errors do. So does a
-// precision that it does not decode.
+// precision that it does not decode, and a progressive file of more scans than any encoder
+// writes.
 TEST_F(Jpeg, CutAndDamagedFilesAreRefused) {
     for (const char* command :
          {"cjpeg -baseline -outfile out.jpg in.ppm", "cjpeg -progressive -outfile out.jpg in.ppm",
@@ -256,6 +257,21 @@ TEST_F(Jpeg, CutAndDamagedFilesAreRefused) {
             break;
         }
     EXPECT_TRUE(loaded(twelve).empty());
+    // 601 scans, where encoders write about ten: the scan of every AC coefficient of a grey
+    // picture coded 600 times over, which the library takes without a warning. A few kilobytes
+    // of such scans over a large picture would take minutes.
+    std::ofstream(dir / "two-scans.txt") << "0: 0 0 0 0;\n0: 1 63 0 0;\n";
+    const Bytes two = made("cjpeg -grayscale -scans two-scans.txt -outfile out.jpg in.ppm");
+    ASSERT_FALSE(loaded(two).empty());
+    std::size_t last_scan = 0;
+    for (std::size_t at = 2; at + 1 < two.size(); ++at)
+        if (two[at] == 0xFF && two[at + 1] == 0xDA) last_scan = at;
+    Bytes many(two.begin(), two.end() - 2);
+    for (int i = 0; i < 600; ++i)
+        many.insert(many.end(), two.begin() + static_cast<long>(last_scan), two.end() - 2);
+    many.insert(many.end(), {0xFF, 0xD9});
+    ASSERT_EQ(judged(many, djpeg).size(), std::size_t{width * height});
+    EXPECT_TRUE(loaded(many).empty());
     EXPECT_TRUE(loaded({0xFF, 0xD8, 0xFF, 0xD9}).empty());
 }
 
