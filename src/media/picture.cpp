@@ -392,7 +392,8 @@ Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target
     Reader r(data);
     std::vector<std::uint8_t> scan(static_cast<std::size_t>(line * planes));
     for (std::int64_t y = 0; y < height; ++y) {
-        // A run ends with its line: what is left of it is dropped.
+        // A run ends with its line: what is left of it is dropped, but a run that leaves the
+        // picture itself is damage.
         std::size_t i = 0;
         while (i < scan.size()) {
             std::uint8_t value = r.u8();
@@ -401,6 +402,7 @@ Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target
                 count = value & 0x3F;
                 value = r.u8();
             }
+            require(y + 1 < height || count <= scan.size() - i);
             picture.cut |= count > scan.size() - i;
             count = std::min(count, scan.size() - i);
             std::fill_n(scan.begin() + static_cast<long>(i), count, value);
