@@ -5,6 +5,7 @@
 #include "core/streams.h"
 #include "core/util.h"
 #include "core/zip_names.h"
+#include "image_judging.h"
 #include "media/blurhash.h"
 #include "media/font_load.h"
 #include "media/image_codecs.h"
@@ -57,28 +58,6 @@ std::filesystem::path temporary(const char* name) {
 // A picture fixture, written by another program.
 Bytes picture(const char* name) {
     return file_bytes((std::string(KAXO_TEST_FIXTURES) + "/pictures/" + name).c_str());
-}
-
-// Loads as a script's load from a ByteArray does: the picture's 0xRRGGBB pixels, row after row,
-// or nothing.
-std::vector<std::uint32_t> load_image(const Bytes& bytes, const char* type) {
-    std::vector<std::uint32_t> pixels;
-    kaxo::Buffer buffer = kaxo::Buffer::allocate(bytes.size());
-    if (!buffer) return pixels;
-    std::copy(bytes.begin(), bytes.end(), buffer.data());
-    PACKFILE* stream = kaxo::open_memory_stream(std::move(buffer));
-    if (!stream) return pixels;
-    if (BITMAP* bmp = image_load_pf(stream, nullptr, type)) {
-        for (int y = 0; y < bmp->h; ++y)
-            for (int x = 0; x < bmp->w; ++x) {
-                const int c = getpixel(bmp, x, y);
-                pixels.push_back(
-                    static_cast<std::uint32_t>(getr32(c) << 16 | getg32(c) << 8 | getb32(c)));
-            }
-        destroy_bitmap(bmp);
-    }
-    pack_fclose(stream);
-    return pixels;
 }
 
 Bytes text(std::string_view t) {

@@ -1,9 +1,7 @@
 // JPEG files of every layout that cjpeg, ffmpeg and ImageMagick write load as djpeg shows them,
 // CMYK and YCCK ones as ImageMagick turns them into sRGB; cut and damaged files are refused.
 // Each file is loaded as a script loads one from a byte array.
-#include "core/buffer.h"
-#include "core/streams.h"
-#include "media/image_load.h"
+#include "image_judging.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -34,18 +32,6 @@ Bytes file_bytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Bytes output_of(const std::string& command) {
-    Bytes out;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        std::uint8_t block[4096];
-        std::size_t got;
-        while ((got = std::fread(block, 1, sizeof block, pipe)) > 0)
-            out.insert(out.end(), block, block + got);
-        pclose(pipe);
-    }
-    return out;
-}
-
 // The 0xRRGGBB pixels of a binary PPM or PGM file of 8-bit samples, or nothing.
 Pixels netpbm_pixels(const Bytes& file) {
     if (file.size() < 2 || file[0] != 'P' || (file[1] != '5' && file[1] != '6')) return {};
@@ -69,23 +55,8 @@ Pixels netpbm_pixels(const Bytes& file) {
     return out;
 }
 
-// Loads as a script's load from a ByteArray does: 0xRRGGBB pixels, row after row, or nothing.
-Pixels loaded(const Bytes& bytes) {
-    Pixels pixels;
-    kaxo::Buffer buffer = kaxo::Buffer::allocate(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), buffer.data());
-    PACKFILE* stream = kaxo::open_memory_stream(std::move(buffer));
-    if (BITMAP* bmp = image_load_pf(stream, nullptr, "jpg")) {
-        for (int y = 0; y < bmp->h; ++y)
-            for (int x = 0; x < bmp->w; ++x) {
-                const int c = getpixel(bmp, x, y);
-                pixels.push_back(
-                    static_cast<std::uint32_t>(getr32(c) << 16 | getg32(c) << 8 | getb32(c)));
-            }
-        destroy_bitmap(bmp);
-    }
-    pack_fclose(stream);
-    return pixels;
+Pixels loaded_jpeg(const Bytes& bytes) {
+    return load_image(bytes, "jpg");
 }
 
 // The mean difference of the components.
@@ -178,7 +149,7 @@ TEST_F(Jpeg, EveryLayoutLoadsAsTheJudgeShowsIt) {
     };
     for (const auto& layout : layouts) {
         const Bytes file = made(layout.command);
-        const Pixels ours = loaded(file);
+        const Pixels ours = loaded_jpeg(file);
         const Pixels theirs = judged(file, layout.judge);
         ASSERT_EQ(theirs.size(), std::size_t{width * height}) << layout.name;
         ASSERT_EQ(ours.size(), theirs.size()) << layout.name;
@@ -186,7 +157,7 @@ TEST_F(Jpeg, EveryLayoutLoadsAsTheJudgeShowsIt) {
         // A trailer after the end marker, as some cameras write, changes nothing.
         Bytes trailed = file;
         trailed.insert(trailed.end(), {'S', 'E', 'F', 'H', 0, 0, 0, 0, 0xFF, 0xD8});
-        EXPECT_EQ(loaded(trailed), ours) << layout.name;
+        EXPECT_EQ(loaded_jpeg(trailed), ours) << layout.name;
     }
 }
 
@@ -226,7 +197,7 @@ Bytes ycck_file() {
 
 TEST_F(Jpeg, YcckLoadsAsImageMagickShowsIt) {
     const Bytes file = ycck_file();
-    const Pixels ours = loaded(file);
+    const Pixels ours = loaded_jpeg(file);
     const Pixels theirs = judged(file, magick_srgb);
     ASSERT_EQ(theirs.size(), std::size_t{width * height});
     ASSERT_EQ(ours.size(), theirs.size());
@@ -243,10 +214,11 @@ TEST_F(Jpeg, CutAndDamagedFilesAreRefused) {
           "cjpeg -scans apart.txt -outfile out.jpg in.ppm",
           "cjpeg -arithmetic -outfile out.jpg in.ppm"}) {
         const Bytes file = made(command);
-        ASSERT_FALSE(loaded(file).empty()) << command;
+        ASSERT_FALSE(loaded_jpeg(file).empty()) << command;
         for (const std::size_t size : {std::size_t{100}, file.size() / 3, file.size() * 2 / 3,
                                        file.size() - 40, file.size() - 2})
-            EXPECT_TRUE(loaded(Bytes(file.begin(), file.begin() + static_cast<long>(size))).empty())
+            EXPECT_TRUE(
+                loaded_jpeg(Bytes(file.begin(), file.begin() + static_cast<long>(size))).empty())
                 << command << ", cut to " << size << " of " << file.size() << " bytes";
     }
     Bytes twelve = made("cjpeg -baseline -outfile out.jpg in.ppm");
@@ -256,13 +228,13 @@ TEST_F(Jpeg, CutAndDamagedFilesAreRefused) {
             twelve[at + 4] = 12;
             break;
         }
-    EXPECT_TRUE(loaded(twelve).empty());
+    EXPECT_TRUE(loaded_jpeg(twelve).empty());
     // 601 scans, where encoders write about ten: the scan of every AC coefficient of a grey
     // picture coded 600 times over, which the library takes without a warning. A few kilobytes
     // of such scans over a large picture would take minutes.
     std::ofstream(dir / "two-scans.txt") << "0: 0 0 0 0;\n0: 1 63 0 0;\n";
     const Bytes two = made("cjpeg -grayscale -scans two-scans.txt -outfile out.jpg in.ppm");
-    ASSERT_FALSE(loaded(two).empty());
+    ASSERT_FALSE(loaded_jpeg(two).empty());
     std::size_t last_scan = 0;
     for (std::size_t at = 2; at + 1 < two.size(); ++at)
         if (two[at] == 0xFF && two[at + 1] == 0xDA) last_scan = at;
@@ -271,8 +243,8 @@ TEST_F(Jpeg, CutAndDamagedFilesAreRefused) {
         many.insert(many.end(), two.begin() + static_cast<long>(last_scan), two.end() - 2);
     many.insert(many.end(), {0xFF, 0xD9});
     ASSERT_EQ(judged(many, djpeg).size(), std::size_t{width * height});
-    EXPECT_TRUE(loaded(many).empty());
-    EXPECT_TRUE(loaded({0xFF, 0xD8, 0xFF, 0xD9}).empty());
+    EXPECT_TRUE(loaded_jpeg(many).empty());
+    EXPECT_TRUE(loaded_jpeg({0xFF, 0xD8, 0xFF, 0xD9}).empty());
 }
 
 } // namespace

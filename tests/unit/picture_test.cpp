@@ -1,6 +1,7 @@
 // The BMP, PCX, TGA and PNG decoders against files that ImageMagick, ffmpeg and Python wrote:
 // every variant decodes to the very pixels that ffmpeg reads from it, and damaged files,
 // files cut short and sizes that no memory holds are refused.
+#include "image_judging.h"
 #include "media/image_load.h"
 #include "media/picture.h"
 
@@ -31,18 +32,6 @@ std::vector<std::uint8_t> file_bytes(const std::string& path) {
 
 std::string extension(const std::string& name) {
     return name.substr(name.rfind('.') + 1);
-}
-
-std::vector<std::uint8_t> output_of(const std::string& command) {
-    std::vector<std::uint8_t> out;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        std::uint8_t block[4096];
-        std::size_t got;
-        while ((got = std::fread(block, 1, sizeof block, pipe)) > 0)
-            out.insert(out.end(), block, block + got);
-        pclose(pipe);
-    }
-    return out;
 }
 
 enum class Judge;
