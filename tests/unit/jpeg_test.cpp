@@ -6,8 +6,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -161,45 +159,14 @@ TEST_F(Jpeg, EveryLayoutLoadsAsTheJudgeShowsIt) {
     }
 }
 
-// A YCCK file as Adobe's programs write them, inverted inks coded as YCC and K: libjpeg itself
-// writes one when asked, which no command-line encoder does.
-Bytes ycck_file() {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, JCS_YCCK);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(width * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            JSAMPLE* p = &row[x * 4];
-            p[0] = static_cast<JSAMPLE>(255 - x * 5), p[1] = static_cast<JSAMPLE>(255 - y * 8);
-            p[2] = static_cast<JSAMPLE>(128 + x), p[3] = static_cast<JSAMPLE>(255 - (x + y) * 2);
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes file(out, out + size);
-    std::free(out);
-    return file;
-}
-
+// A YCCK file as Adobe's programs write them, inverted inks coded as YCC and K. libjpeg writes
+// one when asked through its interface, which no command-line encoder does: the fixture was made
+// so.
 TEST_F(Jpeg, YcckLoadsAsImageMagickShowsIt) {
-    const Bytes file = ycck_file();
+    const Bytes file = file_bytes(fs::path(KAXO_TEST_FIXTURES) / "pictures" / "ycck.jpg");
     const Pixels ours = loaded_jpeg(file);
     const Pixels theirs = judged(file, magick_srgb);
-    ASSERT_EQ(theirs.size(), std::size_t{width * height});
+    ASSERT_EQ(theirs.size(), 37u * 13);
     ASSERT_EQ(ours.size(), theirs.size());
     EXPECT_LE(mean_difference(ours, theirs), 1.0);
 }
