@@ -12,6 +12,11 @@ namespace kaxo::media {
 namespace {
 
 constexpr std::size_t riff_header = 12, chunk_header = 8, format_bytes = 16;
+constexpr std::uint16_t plain_pcm = 1, extensible = 0xFFFE;
+// An extensible format chunk's sub-format of plain samples: the tag 1 in Microsoft's GUID.
+constexpr std::size_t extensible_bytes = 40, sub_format_at = 24;
+constexpr std::uint8_t pcm_guid[] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                     0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 std::uint32_t le32(const std::uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -49,6 +54,14 @@ Buffer wav_for_reader(std::span<const std::uint8_t> file) {
     std::memcpy(out + 8, "WAVEfmt ", 8);
     put_le32(out + 16, format_bytes);
     std::memcpy(out + 20, format->data(), format_bytes);
+    // Plain samples in the extensible chunk that writers use for other channel layouts are
+    // plain samples to the reader too.
+    if ((format->data()[0] | format->data()[1] << 8) == extensible &&
+        format->size() >= extensible_bytes &&
+        std::memcmp(format->data() + sub_format_at, pcm_guid, sizeof pcm_guid) == 0) {
+        out[20] = plain_pcm;
+        out[21] = 0;
+    }
     std::memcpy(out + 36, "data", 4);
     put_le32(out + 40, data->size());
     std::memcpy(out + 44, data->data(), data->size());

@@ -63,6 +63,12 @@ for name in ("tone", "tone8"):
     note = (b"LIST", b"INFOICMTodd")
     open(name + "-format-last.wav", "wb").write(riff(b"WAVE", [note, (b"data", c[b"data"]), (b"fmt ", c[b"fmt "])]))
 open("no-format.wav", "wb").write(riff(b"WAVE", [(b"data", chunks("tone.wav")[b"data"])]))
+# The same format in an extensible chunk: plain samples, front left and right.
+c = chunks("tone.wav")
+tag, channels, rate, rate_bytes, align, bits = struct.unpack("<HHIIHH", c[b"fmt "][:16])
+guid = bytes([1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
+wide = struct.pack("<HHIIHHHHI", 0xFFFE, channels, rate, rate_bytes, align, bits, 22, bits, 3) + guid
+open("tone-extensible.wav", "wb").write(riff(b"WAVE", [(b"fmt ", wide), (b"data", c[b"data"])]))
 
 # MIDI: one track of three notes; the same song with a chunk of an unknown kind before its
 # track, with a header of 8 bytes, and with one of 4, which is refused.
@@ -160,7 +166,7 @@ function Setup() {
             Failed(function () { new Bitmap("files.zip=" + n + ".jpg"); }),
             Failed(function () { new Bitmap(BytesOf(path)); })].join("|") + "\n");
     });
-    ["tone-format-last", "tone8-format-last", "tone", "no-format"].forEach(function (n) {
+    ["tone-format-last", "tone8-format-last", "tone", "tone-extensible", "no-format"].forEach(function (n) {
         [n + ".wav", "files.zip=" + n + ".wav"].forEach(function (where) {
             var path = where.indexOf("=") < 0 ? "files/" + where : where, s;
             var failed = Failed(function () { s = new Sample(path); });
@@ -267,7 +273,7 @@ for line in open("results.txt"):
             print(f"FAIL: {name}: {rest}")
             fails += 1
     elif kind == "sample":
-        name_of = {"tone-format-last": "tone", "tone8-format-last": "tone8"}
+        name_of = {"tone-format-last": "tone", "tone8-format-last": "tone8", "tone-extensible": "tone"}
         if name == "no-format":
             if rest not in ("Can't load sample 'files/no-format.wav'",
                             "Can't load sample 'files.zip=no-format.wav'"):
