@@ -15,8 +15,9 @@ namespace kaxo::media {
 
 namespace {
 
-// More scans than any encoder writes: a damaged progressive file of thousands of tiny scans
-// over a large picture would otherwise take minutes to decode.
+// More scans than any encoder writes (about ten): the library takes a scan that codes the same
+// coefficients again without a warning, and thousands of such scans of a few bytes each over a
+// large picture would take minutes to decode.
 constexpr int most_scans = 500;
 
 // The manager that the library calls on errors, warnings and progress: `jpeg` must come first,
