@@ -1,7 +1,8 @@
 // How fast drawing is while a blender is installed, and how fast QOI, BMP, TGA and JPEG images
 // load, each as a ratio measured in one run: ours against the media library's own path or reader,
-// or against ffmpeg's decoding. Usage: media_bench [big.qoi]; without a file a large picture is
-// made with ImageMagick and ffmpeg first, in the system's temporary folder.
+// against libjpeg-turbo's own decoding, or against ffmpeg's decoding. Usage: media_bench [big.qoi];
+// without a file a large picture is made with ImageMagick and ffmpeg first, in the system's
+// temporary folder.
 #include "core/buffer.h"
 #include "core/kaxo.h"
 #include "core/streams.h"
@@ -13,7 +14,7 @@
 #include "qoi_module.h"
 
 #include <allegro.h>
-#include <jpgalleg.h>
+#include <jpeglib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -210,17 +211,34 @@ std::uint64_t colour_sum(BITMAP* bmp, bool palette) {
     return sum;
 }
 
-// The JPEG add-on alone, over the bytes of the stream as our loader reads them.
-BITMAP* jpeg_library(PACKFILE* stream, RGB* palette) {
-    std::vector<std::uint8_t> bytes;
-    constexpr long chunk = 1 << 16;
-    for (long got = chunk; got == chunk;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + chunk);
-        got = pack_fread(bytes.data() + at, chunk, stream);
-        bytes.resize(at + static_cast<std::size_t>(std::max(got, 0L)));
+// libjpeg-turbo's own decoding of the file's bytes into a buffer of 32-bit pixels, the way its
+// documentation shows, with its defaults (accurate integer transform, smooth upsampling).
+std::vector<std::uint32_t> jpeg_library(const std::vector<std::uint8_t>& bytes) {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&info);
+    std::vector<std::uint32_t> pixels(std::size_t{info.output_width} * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(
+            pixels.data() + std::size_t{info.output_scanline} * info.output_width);
+        jpeg_read_scanlines(&info, &row, 1);
     }
-    return load_memory_jpg(bytes.data(), static_cast<int>(bytes.size()), palette);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return pixels;
+}
+
+// The same sum as colour_sum over pixels 0xAARRGGBB, row after row.
+std::uint64_t colour_sum(const std::vector<std::uint32_t>& pixels) {
+    std::uint64_t sum = 0;
+    for (const std::uint32_t p : pixels)
+        sum = sum * 31 + (p & 0xFFFFFF);
+    return sum;
 }
 
 // Large pictures loaded as the Bitmap constructor loads them (our decoder with its checks, from
@@ -251,10 +269,6 @@ void picture_loading() {
         {"bmp_rle8", "loading a 3000 x 2000 RLE8 BMP", "rle8.bmp", "bmp", load_bmp_pf, true},
         {"bmp_plain", "loading a 3000 x 2000 24-bit BMP", "plain.bmp", "bmp", load_bmp_pf, false},
         {"tga_rle", "loading a 3000 x 2000 run-length TGA", "rle.tga", "tga", load_tga_pf, false},
-        {"jpg_baseline", "loading a 3000 x 2000 baseline JPEG", "baseline.jpg", "jpg", jpeg_library,
-         false},
-        {"jpg_progressive", "loading a 3000 x 2000 progressive JPEG", "progressive.jpg", "jpg",
-         jpeg_library, false},
     };
     for (const auto& c : cases) {
         const std::vector<std::uint8_t> bytes = bytes_of(dir + "/" + c.file);
@@ -279,6 +293,31 @@ void picture_loading() {
         // Other pixels are no figure: the figure misses its target.
         if (!same) std::printf("RATIO %s 999\n", c.key);
     }
+    // JPEG as the Bitmap constructor loads it, against libjpeg-turbo decoding the same bytes.
+    const struct {
+        const char *key, *what, *file;
+    } jpegs[] = {
+        {"jpg_baseline", "loading a 3000 x 2000 baseline JPEG", "baseline.jpg"},
+        {"jpg_progressive", "loading a 3000 x 2000 progressive JPEG", "progressive.jpg"},
+    };
+    for (const auto& c : jpegs) {
+        const std::vector<std::uint8_t> bytes = bytes_of(dir + "/" + c.file);
+        const auto load = [&] {
+            PACKFILE* stream = stream_of(bytes);
+            BITMAP* bmp = image_load_pf(stream, nullptr, "jpg");
+            pack_fclose(stream);
+            if (!bmp) std::abort();
+            return bmp;
+        };
+        BITMAP* ours = load();
+        const bool same = colour_sum(ours, false) == colour_sum(jpeg_library(bytes));
+        destroy_bitmap(ours);
+        const auto [ours_ms, library_ms] =
+            time_pair([&] { destroy_bitmap(load()); }, [&] { (void)jpeg_library(bytes); });
+        report(c.key, c.what, ours_ms, library_ms, "libjpeg-turbo", false);
+        std::printf("%-52s %s\n", "  the same colours by checksum", same ? "yes" : "NO");
+        if (!same) std::printf("RATIO %s 999\n", c.key);
+    }
     std::system(("rm -rf " + dir).c_str());
 }
 
@@ -287,6 +326,9 @@ void picture_loading() {
 int main(int argc, char** argv) {
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(32);
+    // Pixels laid out as on the program's X11 screens (red in bits 16 to 23), where the media
+    // library's defaults without a screen put red at the bottom.
+    _rgb_r_shift_32 = 16, _rgb_g_shift_32 = 8, _rgb_b_shift_32 = 0, _rgb_a_shift_32 = 24;
     BITMAP* screen_bitmap = create_bitmap_ex(32, 640, 480);
     clear_to_color(screen_bitmap, 0x00336699);
     shapes(screen_bitmap);

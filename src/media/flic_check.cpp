@@ -175,9 +175,15 @@ bool flic_is_well_formed(std::span<const std::uint8_t> file) {
     if ((magic != fli_magic && magic != flc_magic) || width == 0 || height == 0 ||
         !plausible_picture_size(width, height))
         return false;
+    if (frames == 0) return false;
     std::size_t at = header_bytes;
-    // The frames and the ring frame that leads back to the first, as far as the file has them.
-    for (int f = 0; f <= frames && file.size() - at >= frame_header; ++f) {
+    // Every frame that the header counts, then the ring frame that leads back to the first,
+    // which the player never reads and writers may leave out.
+    for (int f = 0; f <= frames; ++f) {
+        if (file.size() - at < frame_header) {
+            if (f < frames) return false;
+            break;
+        }
         const std::uint8_t* frame = &file[at];
         const std::uint32_t size = u32_at(frame);
         if (size < frame_header || size > file.size() - at) return false;

@@ -8,10 +8,11 @@
 
 namespace kaxo::media {
 
-// True when every frame lies inside the file and every chunk of every frame decodes inside its
-// frame and inside the picture: colour packets inside the palette, byte runs and line deltas
-// inside their lines, lines inside the picture. The frames are walked as the player walks them,
-// one after another from the end of the 128-byte header.
+// True when the file holds every frame that its header counts, every frame lies inside the file
+// and every chunk of every frame decodes inside its frame and inside the picture: colour packets
+// inside the palette, byte runs and line deltas inside their lines, lines inside the picture.
+// The frames are walked as the player walks them, one after another from the end of the
+// 128-byte header; the ring frame after them may be left out.
 bool flic_is_well_formed(std::span<const std::uint8_t> file);
 
 // Opens the file with the media library's player when it passes the check above: the player's

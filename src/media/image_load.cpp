@@ -6,12 +6,10 @@
 #include "core/util.h"
 #include "media/bitmap.h"
 #include "media/image_codecs.h"
-#include "media/jpeg_check.h"
 #include "media/media.h"
 #include "media/picture.h"
 
 #include <allegro.h>
-#include <jpgalleg.h>
 #include <loadpng.h>
 
 #include <climits>
@@ -79,8 +77,7 @@ void to_library_order(BITMAP* bmp) {
     }
 }
 
-BITMAP* load_picture(PACKFILE* stream, const char* type) {
-    const StreamBytes bytes = read_stream(stream);
+BITMAP* bitmap_of(std::span<const std::uint8_t> bytes, const char* type) {
     BitmapPixels target;
     const std::optional<PictureShape> shape = decode_picture_into(bytes, type, target);
     if (!shape) return nullptr;
@@ -88,26 +85,19 @@ BITMAP* load_picture(PACKFILE* stream, const char* type) {
     return shape->alpha ? target.bmp.release() : screen_bitmap(std::move(target.bmp));
 }
 
-// The JPEG add-on decodes in the current colour depth and leaves the alpha byte of 32-bit
-// pixels 0: it decodes in 32 bits here, and every pixel is made opaque.
-BITMAP* load_jpeg(PACKFILE* stream) {
-    StreamBytes read = read_stream(stream);
-    std::vector<std::uint8_t> mended = jpeg_for_decoder(read);
-    const std::span<std::uint8_t> bytes =
-        mended.empty() ? std::span<std::uint8_t>(read) : std::span<std::uint8_t>(mended);
-    const std::size_t length = jpeg_length(bytes);
-    if (length == 0 || length > INT_MAX) return nullptr;
-    const int depth = get_color_depth();
-    set_color_depth(32);
-    BitmapPtr full(load_memory_jpg(bytes.data(), static_cast<int>(length), nullptr));
-    set_color_depth(depth);
-    if (!full || bitmap_color_depth(full.get()) != 32) return nullptr;
-    for (int y = 0; y < full->h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(full->line[y]);
-        for (int x = 0; x < full->w; ++x)
-            row[x] |= std::uint32_t{255} << _rgb_a_shift_32;
+BITMAP* load_picture(PACKFILE* stream, const char* type) {
+    return bitmap_of(read_stream(stream), type);
+}
+
+// The file loader of the media library's "jpg" type: the file read whole, then decoded as a
+// stream of it is.
+BITMAP* load_jpeg_file(const char* path, RGB*) {
+    try {
+        const Buffer file = read_file(path);
+        return file ? bitmap_of(file.bytes(), "jpg") : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    return screen_bitmap(std::move(full));
 }
 
 } // namespace
@@ -174,7 +164,7 @@ int save_image_file(LibrarySaver save, const char* path, BITMAP* bmp, const RGB*
 }
 
 void register_jpeg_type(js_State*) {
-    jpgalleg_init();
+    register_bitmap_file_type("jpg", load_jpeg_file, nullptr);
 }
 
 void register_png_type(js_State*) {
@@ -190,9 +180,8 @@ extern "C" BITMAP* image_load_pf(PACKFILE* stream, RGB* palette, const char* typ
     const std::string_view name = type;
     try {
         (void)palette;
-        for (const char* decoded : {"bmp", "pcx", "tga", "png"})
+        for (const char* decoded : {"bmp", "pcx", "tga", "jpg", "png"})
             if (same_type(name, decoded)) return load_picture(stream, decoded);
-        if (same_type(name, "jpg")) return load_jpeg(stream);
         if (const ImageCodec* codec = find_image_codec(name)) return codec->load(stream);
     } catch (const std::bad_alloc&) {
     }

@@ -122,13 +122,15 @@ void out(script::Call& call) {
     js_State* J = call.state();
     if (!call.is_array(1)) script::fail("Array expected");
     const std::uint32_t count = call.length(1);
-    std::vector<unsigned char> bytes(count);
+    std::vector<std::uint8_t> bytes(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         script::get_index(J, 1, static_cast<int>(i));
-        bytes[i] = static_cast<unsigned char>(call.int16(-1));
+        bytes[i] = static_cast<std::uint8_t>(call.int16(-1));
         script::pop(J, 1);
     }
-    if (Kaxo.midi_available && count > 0) midi_out(bytes.data(), static_cast<int>(count));
+    if (!Kaxo.midi_available) return;
+    std::vector<std::uint8_t> whole = midi_out_bytes(bytes);
+    if (!whole.empty()) midi_out(whole.data(), static_cast<int>(whole.size()));
 }
 
 void get_time(script::Call& call) {

@@ -4,7 +4,10 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace kaxo::media {
 
@@ -132,27 +135,96 @@ std::size_t song_start(std::span<const std::uint8_t> file) {
 
 } // namespace
 
-bool midi_file_is_whole(std::span<const std::uint8_t> file) {
-    constexpr std::size_t header_bytes = 14, chunk_head = 8;
+Buffer midi_for_reader(std::span<const std::uint8_t> file) {
+    constexpr std::size_t chunk_head = 8, header_fields = 6;
     constexpr int most_tracks = MIDI_TRACKS;
     std::size_t at = song_start(file);
-    if (!tag_at(file, at, "MThd") || file.size() - at < header_bytes) return false;
-    const int tracks = file[at + 10] << 8 | file[at + 11];
-    if (tracks < 1 || tracks > most_tracks) return false;
-    // The reader takes the header as 14 bytes whatever its length field says.
-    at += header_bytes;
-    for (int t = 0; t < tracks; ++t) {
-        if (!tag_at(file, at, "MTrk") || file.size() - at < chunk_head) return false;
+    if (!tag_at(file, at, "MThd") || file.size() - at < chunk_head) return {};
+    const std::uint32_t header_length = big_endian32(&file[at + 4]);
+    if (header_length < header_fields || header_length > file.size() - at - chunk_head) return {};
+    const std::span<const std::uint8_t> fields = file.subspan(at + chunk_head, header_fields);
+    const int tracks = fields[2] << 8 | fields[3];
+    if (tracks < 1 || tracks > most_tracks) return {};
+    at += chunk_head + header_length;
+    // The track chunks in their order, past chunks of other kinds, which readers skip.
+    std::vector<std::span<const std::uint8_t>> chunks;
+    std::size_t size = chunk_head + header_fields;
+    while (chunks.size() < static_cast<std::size_t>(tracks)) {
+        if (file.size() - at < chunk_head) return {};
         const std::uint32_t length = big_endian32(&file[at + 4]);
-        if (length > file.size() - at - chunk_head) return false;
+        if (length > file.size() - at - chunk_head) return {};
+        if (tag_at(file, at, "MTrk")) {
+            chunks.push_back(file.subspan(at, chunk_head + length));
+            size += chunk_head + length;
+        }
         at += chunk_head + length;
     }
-    return true;
+    Buffer shaped = Buffer::allocate(size);
+    if (!shaped) return {};
+    std::uint8_t* out = shaped.data();
+    const std::uint8_t header[] = {'M', 'T', 'h', 'd', 0, 0, 0, header_fields};
+    out = std::copy(std::begin(header), std::end(header), out);
+    out = std::copy(fields.begin(), fields.end(), out);
+    for (const std::span<const std::uint8_t> chunk : chunks)
+        out = std::copy(chunk.begin(), chunk.end(), out);
+    return shaped;
+}
+
+std::vector<std::uint8_t> midi_out_bytes(std::span<const std::uint8_t> bytes) {
+    constexpr std::uint8_t song_position = 0xF2, song_select = 0xF3, real_time = 0xF8;
+    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> message;
+    std::uint8_t status = 0;
+    std::size_t wanted = 0;
+    const auto send = [&] {
+        if (status == sysex) {
+            // The library reads a system exclusive message as its length, then its bytes.
+            out.push_back(sysex);
+            const std::size_t length = message.size();
+            for (int shift = 21; shift > 0; shift -= 7)
+                if (length >> shift)
+                    out.push_back(static_cast<std::uint8_t>(length >> shift | 0x80));
+            out.push_back(static_cast<std::uint8_t>(length & 0x7F));
+        } else {
+            out.push_back(status);
+        }
+        out.insert(out.end(), message.begin(), message.end());
+        message.clear();
+    };
+    for (const std::uint8_t b : bytes) {
+        if (b >= real_time) continue;
+        if (b & status_bit) {
+            if (status == sysex && b == sysex_continued) {
+                message.push_back(b);
+                // The length is read as at most four bytes of seven bits.
+                if (message.size() < std::size_t{1} << 28) send();
+                status = 0;
+                continue;
+            }
+            message.clear();
+            status = b;
+            wanted = b < sysex ? data_bytes(b) : b == song_position ? 2 : b == song_select ? 1 : 0;
+            // Tune requests and the undefined system messages carry nothing that is sent.
+            if (b > sysex && wanted == 0) status = 0;
+            continue;
+        }
+        if (!status) continue;
+        message.push_back(b);
+        if (status != sysex && message.size() == wanted) {
+            send();
+            // Running status holds for channel messages alone.
+            if (status >= sysex) status = 0;
+        }
+    }
+    return out;
 }
 
 MIDI* load_checked_midi(Buffer file) {
-    if (!file || !midi_file_is_whole(file.bytes())) return nullptr;
-    PACKFILE* stream = open_memory_stream(std::move(file));
+    if (!file) return nullptr;
+    Buffer shaped = midi_for_reader(file.bytes());
+    file = Buffer();
+    if (!shaped) return nullptr;
+    PACKFILE* stream = open_memory_stream(std::move(shaped));
     if (!stream) return nullptr;
     MIDI* song = load_midi_pf(stream);
     pack_fclose(stream);

@@ -392,7 +392,8 @@ Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target
     Reader r(data);
     std::vector<std::uint8_t> scan(static_cast<std::size_t>(line * planes));
     for (std::int64_t y = 0; y < height; ++y) {
-        // A run ends with its line: what is left of it is dropped.
+        // A run ends with its line: what is left of it is dropped, but a run that leaves the
+        // picture itself is damage.
         std::size_t i = 0;
         while (i < scan.size()) {
             std::uint8_t value = r.u8();
@@ -401,6 +402,7 @@ Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target
                 count = value & 0x3F;
                 value = r.u8();
             }
+            require(y + 1 < height || count <= scan.size() - i);
             picture.cut |= count > scan.size() - i;
             count = std::min(count, scan.size() - i);
             std::fill_n(scan.begin() + static_cast<long>(i), count, value);
@@ -580,6 +582,7 @@ std::optional<PictureShape> decode_picture_into(std::span<const std::uint8_t> fi
     if (is("bmp")) return refusing<decode_bmp_data>(file, target);
     if (is("pcx")) return refusing<decode_pcx_data>(file, target);
     if (is("tga")) return refusing<decode_tga_data>(file, target);
+    if (is("jpg")) return decode_jpeg(file, target);
     if (is("png")) return decode_png(file, target);
     return std::nullopt;
 }

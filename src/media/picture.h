@@ -1,7 +1,7 @@
-// Decoders of BMP, PCX, TGA and PNG files into finished pixels. They know nothing of scripts or
-// screens: each reads the bytes of a whole file through a reader that fails at the first byte
-// that is missing, checks every run, escape and row against the picture's bounds, and gives
-// either the whole picture or nothing.
+// Decoders of BMP, PCX, TGA, JPEG and PNG files into finished pixels. They know nothing of
+// scripts or screens: each reads the bytes of a whole file through a reader that fails at the
+// first byte that is missing, checks every run, escape and row against the picture's bounds,
+// and gives either the whole picture or nothing.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +53,7 @@ struct PictureShape {
     bool cut = false;
 };
 
-// A file of the type ("bmp", "pcx", "tga", "png", any case) into the target; nothing for a
+// A file of the type ("bmp", "pcx", "tga", "jpg", "png", any case) into the target; nothing for a
 // damaged file or another type. Once the target gave room, what is in it is undefined unless
 // a shape comes back.
 std::optional<PictureShape> decode_picture_into(std::span<const std::uint8_t> file,
@@ -62,7 +62,8 @@ std::optional<PictureShape> decode_picture_into(std::span<const std::uint8_t> fi
 // The same into a picture of its own.
 std::optional<Picture> decode_picture(std::span<const std::uint8_t> file, std::string_view type);
 
-// The PNG decoder, which the decoders above call.
+// The PNG and JPEG decoders, which the decoders above call.
 std::optional<PictureShape> decode_png(std::span<const std::uint8_t> file, PictureTarget& target);
+std::optional<PictureShape> decode_jpeg(std::span<const std::uint8_t> file, PictureTarget& target);
 
 } // namespace kaxo::media

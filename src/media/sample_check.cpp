@@ -5,30 +5,75 @@
 #include <allegro.h>
 
 #include <cstring>
+#include <optional>
 
 namespace kaxo::media {
 
-bool wav_data_fits(std::span<const std::uint8_t> file) {
-    constexpr std::size_t riff_header = 12, chunk_header = 8;
+namespace {
+
+constexpr std::size_t riff_header = 12, chunk_header = 8, format_bytes = 16;
+constexpr std::uint16_t plain_pcm = 1, extensible = 0xFFFE;
+// An extensible format chunk's sub-format of plain samples: the tag 1 in Microsoft's GUID.
+constexpr std::size_t extensible_bytes = 40, sub_format_at = 24;
+constexpr std::uint8_t pcm_guid[] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                     0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void put_le32(std::uint8_t* p, std::size_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+} // namespace
+
+Buffer wav_for_reader(std::span<const std::uint8_t> file) {
     if (file.size() < riff_header || std::memcmp(file.data(), "RIFF", 4) != 0 ||
         std::memcmp(file.data() + 8, "WAVE", 4) != 0)
-        return true; // the reader refuses it before it allocates anything
+        return {};
+    std::optional<std::span<const std::uint8_t>> format, data;
     for (std::size_t at = riff_header; file.size() - at >= chunk_header;) {
         const std::uint8_t* chunk = file.data() + at;
-        const std::size_t length =
-            chunk[4] | chunk[5] << 8 | chunk[6] << 16 | static_cast<std::size_t>(chunk[7]) << 24;
+        const std::size_t length = le32(chunk + 4);
         const std::size_t rest = file.size() - at - chunk_header;
-        // The reader takes every data chunk that it meets, not only the first; and when it
-        // cannot skip a chunk that runs past the end, it reads on from where it stands.
-        if (length > rest) return false;
-        at += chunk_header + length;
+        if (length > rest) return {};
+        const std::span<const std::uint8_t> body = file.subspan(at + chunk_header, length);
+        if (!format && std::memcmp(chunk, "fmt ", 4) == 0) format = body;
+        if (!data && std::memcmp(chunk, "data", 4) == 0) data = body;
+        // The pad byte after an odd length may be missing at the very end of the file.
+        at += chunk_header + length + (length & 1 && length < rest);
     }
-    return true;
+    if (!format || format->size() < format_bytes || !data) return {};
+    Buffer shaped = Buffer::allocate(riff_header + 2 * chunk_header + format_bytes + data->size());
+    if (!shaped) return {};
+    std::uint8_t* out = shaped.data();
+    std::memcpy(out, "RIFF", 4);
+    put_le32(out + 4, shaped.size() - 8);
+    std::memcpy(out + 8, "WAVEfmt ", 8);
+    put_le32(out + 16, format_bytes);
+    std::memcpy(out + 20, format->data(), format_bytes);
+    // Plain samples in the extensible chunk that writers use for other channel layouts are
+    // plain samples to the reader too.
+    if ((format->data()[0] | format->data()[1] << 8) == extensible &&
+        format->size() >= extensible_bytes &&
+        std::memcmp(format->data() + sub_format_at, pcm_guid, sizeof pcm_guid) == 0) {
+        out[20] = plain_pcm;
+        out[21] = 0;
+    }
+    std::memcpy(out + 36, "data", 4);
+    put_le32(out + 40, data->size());
+    std::memcpy(out + 44, data->data(), data->size());
+    return shaped;
 }
 
 SAMPLE* load_checked_wav(Buffer file) {
-    if (!file || !wav_data_fits(file.bytes())) return nullptr;
-    PACKFILE* stream = open_memory_stream(std::move(file));
+    if (!file) return nullptr;
+    Buffer shaped = wav_for_reader(file.bytes());
+    file = Buffer();
+    if (!shaped) return nullptr;
+    PACKFILE* stream = open_memory_stream(std::move(shaped));
     if (!stream) return nullptr;
     SAMPLE* sample = load_wav_pf(stream);
     pack_fclose(stream);

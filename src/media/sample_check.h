@@ -1,6 +1,7 @@
-// A check of WAV files before the media library's reader sees them: the reader allocates the
-// sound at the size that the data chunk's header claims, gigabytes for a damaged file of a few
-// bytes, before it finds that the file does not hold them.
+// WAV files put in the shape that the media library's reader takes: it reads a file's chunks in
+// one pass, so that a format chunk after the sound, or none at all, leaves it reading the sound
+// as 8-bit mono noise at 22050 Hz, and it allocates the sound at the size that the data chunk's
+// header claims, gigabytes for a damaged file of a few bytes.
 #pragma once
 
 #include "core/buffer.h"
@@ -12,13 +13,15 @@ struct SAMPLE;
 
 namespace kaxo::media {
 
-// False when a chunk claims more bytes than follow it. The chunks are walked as the reader walks
-// them: from the RIFF header on, each header then its length, with no pad byte after odd
-// lengths.
-bool wav_data_fits(std::span<const std::uint8_t> file);
+// The file as a RIFF WAVE file of its format chunk and its first data chunk, in that order, with
+// nothing else: read as other programs read RIFF, chunk by chunk in any order, each padded to
+// an even length. An extensible format chunk of plain samples becomes a plain one. Empty for a file
+// without a format chunk of at least 16 bytes, without a data chunk, or with a chunk that claims
+// more bytes than follow it (a file cut short).
+Buffer wav_for_reader(std::span<const std::uint8_t> file);
 
-// A sample from a whole WAV file's bytes as the `Sample` class loads one: checked, then read by
-// the media library; nullptr for a file that fails either.
+// A sample from a whole WAV file's bytes as the `Sample` class loads one: put in shape, then read
+// by the media library; nullptr for a file that fails either.
 SAMPLE* load_checked_wav(Buffer file);
 
 } // namespace kaxo::media

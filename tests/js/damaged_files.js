@@ -41,9 +41,8 @@ function Setup() {
     });
     Check(new Midi("media/tune.mid").length > 0, "a whole song still measures");
 
-    // JPEGs whose coded data the add-on misread: a sequential frame whose components are coded
-    // again by later scans, which after a few such files made it free memory it never had,
-    // and a progressive scan with more data than its one block holds, which it read beyond.
+    // Damaged JPEGs: a sequential frame whose components are coded again by later scans, and a
+    // progressive scan with more data than its one block holds.
     ["damaged/rescan-1.jpg", "damaged/rescan-2.jpg", "damaged/rescan-3.jpg",
      "damaged/band-overrun.jpg"].forEach(function (p) {
         CheckThrows(function () { new Bitmap(p); }, "Can't load image '" + p + "'");

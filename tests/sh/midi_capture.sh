@@ -15,6 +15,12 @@ capture_sound_to "$work/captured.wav"
 cat >play.js <<'JS'
 var frames = 0, song;
 function Setup() {
+    // Bytes that are no whole message go nowhere, and the call returns: the synthesizer's
+    // sender would loop for good on a data byte without a status.
+    [[1], [1, 2, 3], new Array(9), [0x90, 60], [0xF0, 0x7E], [0xF8, 5]].forEach(function (b) {
+        MidiOut(b);
+    });
+    Print("MidiOut returned\n");
     song = new Midi("tune.mid");
     song.Play(false);
 }
@@ -24,6 +30,7 @@ JS
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 HOME=$work timeout -k 5 60 "$kaxo" -r play.js >stdout 2>stderr || { cat stdout stderr; exit 1; }
 grep -q "FM\[DIGMID" stdout || { echo "FAIL: the software synthesizer did not start"; cat stdout; exit 1; }
+grep -q "MidiOut returned" stdout || { echo "FAIL: MidiOut did not return"; cat stdout; exit 1; }
 python3 - captured.wav <<'PY'
 import array, sys, wave
 

@@ -5,6 +5,7 @@
 #include "core/streams.h"
 #include "core/util.h"
 #include "core/zip_names.h"
+#include "image_judging.h"
 #include "media/blurhash.h"
 #include "media/font_load.h"
 #include "media/image_codecs.h"
@@ -18,7 +19,6 @@
 
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <jpgalleg.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,12 +39,6 @@ using fuzz::mutate;
 constexpr int rounds_per_parser = 1500;
 constexpr unsigned seed = 20261229;
 
-// Tests run side by side: each process names its seed files after itself.
-std::string seed_path() {
-    return (std::filesystem::temp_directory_path() / "kaxo_fuzz_seed_").string() +
-           std::to_string(getpid());
-}
-
 Bytes file_bytes(const char* path) {
     Bytes out;
     if (std::FILE* f = std::fopen(path, "rb")) {
@@ -64,28 +58,6 @@ std::filesystem::path temporary(const char* name) {
 // A picture fixture, written by another program.
 Bytes picture(const char* name) {
     return file_bytes((std::string(KAXO_TEST_FIXTURES) + "/pictures/" + name).c_str());
-}
-
-// Loads as a script's load from a ByteArray does: the picture's 0xRRGGBB pixels, row after row,
-// or nothing.
-std::vector<std::uint32_t> load_image(const Bytes& bytes, const char* type) {
-    std::vector<std::uint32_t> pixels;
-    kaxo::Buffer buffer = kaxo::Buffer::allocate(bytes.size());
-    if (!buffer) return pixels;
-    std::copy(bytes.begin(), bytes.end(), buffer.data());
-    PACKFILE* stream = kaxo::open_memory_stream(std::move(buffer));
-    if (!stream) return pixels;
-    if (BITMAP* bmp = image_load_pf(stream, nullptr, type)) {
-        for (int y = 0; y < bmp->h; ++y)
-            for (int x = 0; x < bmp->w; ++x) {
-                const int c = getpixel(bmp, x, y);
-                pixels.push_back(
-                    static_cast<std::uint32_t>(getr32(c) << 16 | getg32(c) << 8 | getb32(c)));
-            }
-        destroy_bitmap(bmp);
-    }
-    pack_fclose(stream);
-    return pixels;
 }
 
 Bytes text(std::string_view t) {
@@ -124,20 +96,6 @@ void read_archive(const Bytes& bytes) {
         pack_fclose(stream);
     }
     std::filesystem::remove(path);
-}
-
-// A small JPEG written by the JPEG add-on itself, beside the kinds that ImageMagick writes.
-Bytes saved_jpeg() {
-    BITMAP* bmp = create_bitmap_ex(32, 24, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 24; ++x)
-            putpixel(bmp, x, y, makecol32(x * 10, y * 15, 128));
-    const std::string path = seed_path() + ".jpg";
-    save_jpg(path.c_str(), bmp, nullptr);
-    destroy_bitmap(bmp);
-    Bytes bytes = file_bytes(path.c_str());
-    std::remove(path.c_str());
-    return bytes;
 }
 
 // A seed of the fuzz harnesses' corpus, which ImageMagick, ffmpeg and python wrote.
@@ -310,7 +268,12 @@ const Parser parsers[] = {
                       1, 2,    0,  0xFF, 0x51, 3,    7,  0xA1, 0x20, 0,    0xFF, 0x2F, 0};
      },
      [](const Bytes& b) { (void)kaxo::media::midi_track_is_well_formed(b); }},
-    {"jpeg", [] { return saved_jpeg(); }, [](const Bytes& b) { load_image(b, "jpg"); }},
+    {"jpeg cmyk", [] { return corpus_file("jpg/cmyk.jpg"); },
+     [](const Bytes& b) { load_image(b, "jpg"); }},
+    {"jpeg scans apart", [] { return corpus_file("jpg/non-interleaved.jpg"); },
+     [](const Bytes& b) { load_image(b, "jpg"); }},
+    {"jpeg arithmetic", [] { return corpus_file("jpg/arithmetic-progressive.jpg"); },
+     [](const Bytes& b) { load_image(b, "jpg"); }},
     {"jpeg progressive", [] { return corpus_file("jpg/progressive.jpg"); },
      [](const Bytes& b) { load_image(b, "jpg"); }},
     {"jpeg restarts", [] { return corpus_file("jpg/restart.jpg"); },
@@ -363,215 +326,6 @@ TEST_P(Fuzz, SurvivesMutatedFiles) {
     std::mt19937 random(seed + static_cast<unsigned>(GetParam()));
     for (int round = 0; round < rounds_per_parser; ++round)
         parser.parse(mutate(seed_file, random));
-}
-
-// The segments of a JPEG file up to its scan, and the scan with the rest of the file.
-std::vector<Bytes> jpeg_segments(const Bytes& file) {
-    std::vector<Bytes> out;
-    std::size_t at = 2;
-    while (at + 4 <= file.size() && file[at + 1] != 0xDA) {
-        const std::size_t end = at + 2 + (file[at + 2] << 8 | file[at + 3]);
-        out.emplace_back(file.begin() + static_cast<long>(at),
-                         file.begin() + static_cast<long>(end));
-        at = end;
-    }
-    out.emplace_back(file.begin() + static_cast<long>(at), file.end());
-    return out;
-}
-
-Bytes segment(std::uint8_t kind, std::string_view data) {
-    Bytes out = {0xFF, kind, static_cast<std::uint8_t>((data.size() + 2) >> 8),
-                 static_cast<std::uint8_t>(data.size() + 2)};
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-class JpegHeaders : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        install_allegro(SYSTEM_NONE, &errno, atexit);
-        set_color_depth(32);
-    }
-};
-
-// What ffmpeg reads from a file, as 0xRRGGBB pixels.
-std::vector<std::uint32_t> ffmpeg_pixels(const std::string& path) {
-    std::vector<std::uint32_t> out;
-    const std::string command =
-        "ffmpeg -loglevel error -i '" + path + "' -f rawvideo -pix_fmt rgb24 -";
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        std::uint8_t rgb[3];
-        while (std::fread(rgb, 1, 3, pipe) == 3)
-            out.push_back(std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2]);
-        pclose(pipe);
-    }
-    return out;
-}
-
-// The mean difference of the components: JPEG decoders differ a little, above all in how
-// they spread the colour of the halved chroma planes at the picture's edges.
-double mean_difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    double sum = 0;
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        for (int shift = 0; shift < 24; shift += 8)
-            sum += std::abs(static_cast<int>(a[i] >> shift & 255) -
-                            static_cast<int>(b[i] >> shift & 255));
-    return sum / static_cast<double>(3 * std::max<std::size_t>(1, a.size()));
-}
-
-// The JPEG add-on reads only files with a JFIF, Exif or other application header before the
-// scan and no APP0 or APP1 of another kind, and when it gave up on one after the Huffman tables
-// it never freed them (the leak checker fails this test then). Such files go to it with a
-// header put in and the metadata segments left out, and give the pixels of the file as written.
-TEST_F(JpegHeaders, FilesWithoutTheHeaderTheAddOnWantsLoadWhole) {
-    const Bytes written = saved_jpeg();
-    const std::vector<std::uint32_t> pixels = load_image(written, "jpg");
-    ASSERT_EQ(pixels.size(), 24u * 16);
-    EXPECT_EQ(load_image(picture("comment_first.jpg"), "jpg"), pixels);
-    const std::vector<Bytes> parts = jpeg_segments(written);
-    ASSERT_EQ(parts.size(), 6u); // JFIF, comment, quantisation, frame, Huffman tables, scan
-    const Bytes jfif = parts[0], comment = parts[1], dqt = parts[2], sof = parts[3], dht = parts[4],
-                scan = parts[5];
-    const Bytes xmp = segment(0xE1, std::string_view("http://ns.adobe.com/xap/1.0/\0<x/>", 33));
-    const Bytes exif = segment(0xE1, std::string_view("Exif\0\0II*\0\x08\0\0\0\0\0", 16));
-    const Bytes adobe = segment(0xEE, std::string_view("Adobe\0\x64\0\0\0\0\1", 12));
-    const Bytes extension = segment(0xE0, std::string_view("JFXX\0\x10", 6));
-    const struct {
-        const char* name;
-        std::vector<Bytes> segments;
-    } cases[] = {
-        {"no header", {dqt, sof, dht, scan}},
-        {"only a comment", {comment, dqt, sof, dht, scan}},
-        {"XMP after the tables", {jfif, dqt, sof, dht, xmp, scan}},
-        {"XMP first", {xmp, dqt, sof, dht, scan}},
-        {"a JFIF extension first", {extension, jfif, dqt, sof, dht, scan}},
-        {"header after the tables", {dqt, sof, dht, jfif, scan}},
-        {"Exif", {exif, dqt, sof, dht, scan}},
-        {"Adobe", {adobe, dqt, sof, dht, scan}},
-    };
-    for (const auto& c : cases) {
-        Bytes file = {0xFF, 0xD8};
-        for (const Bytes& part : c.segments)
-            file.insert(file.end(), part.begin(), part.end());
-        EXPECT_EQ(load_image(file, "jpg"), pixels) << c.name;
-    }
-    // A cut file is still refused: the mending keeps the end of the file as it is.
-    Bytes cut = {0xFF, 0xD8};
-    for (const Bytes* part : {&dqt, &sof, &dht, &scan})
-        cut.insert(cut.end(), part->begin(), part->end());
-    cut.resize(cut.size() - 40);
-    EXPECT_TRUE(load_image(cut, "jpg").empty());
-}
-
-// JPEGs that ffmpeg and ImageMagick wrote load with the pixels that ffmpeg reads from them, or
-// are refused where the add-on would draw noise or corrupt its heap: it reads full-size chroma
-// under a luma of up to 2 x 2 blocks only. ffmpeg's carry no header.
-TEST_F(JpegHeaders, ChromaLayoutsTheAddOnDrawsWrongAreRefused) {
-    const struct {
-        const char* file;
-        bool loads;
-    } files[] = {{"ffmpeg.jpg", true},
-                 {"im422.jpg", true},
-                 {"im440.jpg", true},
-                 {"ff444.jpg", false},
-                 {"im411.jpg", false}};
-    for (const auto& f : files) {
-        const std::vector<std::uint32_t> ours = load_image(picture(f.file), "jpg");
-        EXPECT_EQ(!ours.empty(), f.loads) << f.file;
-        if (ours.empty()) continue;
-        const std::vector<std::uint32_t> judged =
-            ffmpeg_pixels(std::string(KAXO_TEST_FIXTURES) + "/pictures/" + f.file);
-        ASSERT_EQ(ours.size(), 37u * 23) << f.file;
-        ASSERT_EQ(judged.size(), ours.size()) << f.file;
-        EXPECT_LE(mean_difference(ours, judged), 8.0) << f.file;
-    }
-}
-
-// A JPEG written by cjpeg with the given options from a picture of 45 x 29 pixels, odd both
-// ways: gradients with seeded noise, for codes of many lengths.
-constexpr int variant_width = 45, variant_height = 29;
-Bytes encoded(const std::string& options) {
-    std::mt19937 random(seed);
-    const auto source = temporary("variant.ppm"), written = temporary("variant.jpg");
-    {
-        std::ofstream out(source, std::ios::binary);
-        out << "P6\n" << variant_width << ' ' << variant_height << "\n255\n";
-        for (int y = 0; y < variant_height; ++y)
-            for (int x = 0; x < variant_width; ++x)
-                out << static_cast<char>(x * 5 + random() % 32) << static_cast<char>(y * 8)
-                    << static_cast<char>((x + y) * 3 + random() % 32);
-    }
-    const std::string command =
-        "cjpeg " + options + " -outfile '" + written.string() + "' '" + source.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    Bytes bytes = file_bytes(written.c_str());
-    std::filesystem::remove(source);
-    std::filesystem::remove(written);
-    return bytes;
-}
-
-// The file with its components renamed, in the frame and in every scan.
-Bytes renamed(Bytes file, const std::vector<std::uint8_t>& ids) {
-    std::vector<int> names(256, -1);
-    for (std::size_t at = 2; at + 4 <= file.size(); ++at) {
-        if (file[at] != 0xFF) continue;
-        const std::uint8_t kind = file[at + 1];
-        if (kind == 0xC0 || kind == 0xC1 || kind == 0xC2) {
-            for (std::size_t c = 0; c < ids.size(); ++c) {
-                std::uint8_t& id = file[at + 10 + 3 * c];
-                names[id] = ids[c];
-                id = ids[c];
-            }
-        } else if (kind == 0xDA) {
-            for (std::size_t c = 0; c < file[at + 4]; ++c) {
-                std::uint8_t& id = file[at + 5 + 2 * c];
-                id = static_cast<std::uint8_t>(names[id]);
-            }
-        }
-    }
-    return file;
-}
-
-// The ways in which the common encoder writes JPEGs that the add-on reads (progressive with
-// refinement scans, restarts, optimised tables, grey, each chroma layout) all pass the walk of
-// the coded data and load with the pixels that ffmpeg reads. Components may be numbered as
-// encoders choose: the add-on's own numbering of 1, 2 and 3 is put in (other numbers made it
-// read outside its memory), with the same pixels. What the add-on can't read is refused.
-TEST_F(JpegHeaders, EncodedVariantsLoad) {
-    const struct {
-        const char* options;
-        std::vector<std::uint8_t> ids;
-    } readable[] = {{"-baseline", {}},
-                    {"-progressive", {0, 1, 2}},
-                    {"-optimize -restart 1", {2, 3, 4}},
-                    {"-grayscale -progressive", {0}},
-                    {"-grayscale -restart 1", {82}},
-                    {"-sample 2x1 -progressive", {}},
-                    {"-sample 1x2 -quality 100", {3, 2, 1}},
-                    {"-sample 1x1 -quality 40 -optimize", {0, 100, 200}}};
-    const auto judged_path = temporary("judged.jpg");
-    for (const auto& v : readable) {
-        const Bytes file = encoded(v.options);
-        const std::vector<std::uint32_t> ours = load_image(file, "jpg");
-        write_file(judged_path, file);
-        const std::vector<std::uint32_t> judged = ffmpeg_pixels(judged_path.string());
-        ASSERT_EQ(ours.size(), std::size_t{variant_width * variant_height}) << v.options;
-        ASSERT_EQ(judged.size(), ours.size()) << v.options;
-        EXPECT_LE(mean_difference(ours, judged), 8.0) << v.options;
-        if (!v.ids.empty()) {
-            EXPECT_EQ(load_image(renamed(file, v.ids), "jpg"), ours) << v.options;
-        }
-        // A trailer after the end marker, as some cameras write, changes nothing.
-        Bytes trailed = file;
-        trailed.insert(trailed.end(), {'S', 'E', 'F', 'H', 0, 0, 0, 0, 0xFF, 0xD8});
-        EXPECT_EQ(load_image(trailed, "jpg"), ours) << v.options;
-    }
-    std::filesystem::remove(judged_path);
-    // Progressive files with restarts and 16-bit quantisation tables the add-on refuses by
-    // itself; RGB it would show as YCbCr, so neither named nor numbered RGB goes to it.
-    for (const char* options : {"-progressive -restart 2B", "-quality 5", "-rgb"})
-        EXPECT_TRUE(load_image(encoded(options), "jpg").empty()) << options;
-    EXPECT_TRUE(load_image(renamed(encoded("-rgb"), {1, 2, 3}), "jpg").empty());
 }
 
 TEST(FuzzSeeds, TheArchiveSeedIsValid) {
