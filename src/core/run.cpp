@@ -10,6 +10,9 @@
 
 #include <allegro.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -161,19 +164,33 @@ bool handle_input(js_State* J, const Platform& platform) {
     return exit_now;
 }
 
-kaxo_ticks_t elapsed_since(kaxo_ticks_t start) {
-    return kaxo::ticks() - start + 1;
+// Milliseconds on the steady clock, which the pacing reads: the millisecond counter moves in
+// 10 ms steps, too coarse for frames of 10 ms.
+double clock_milliseconds() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-void pace(kaxo_ticks_t start) {
-    const unsigned int wait = pacing_wait(elapsed_since(start), Kaxo.wanted_fps);
-    if (wait) rest(wait);
-    Kaxo.current_fps = measured_fps(elapsed_since(start));
+// Waits until `due`, in short rests. A wait of more than a second (a very low frame rate) ends
+// as soon as a key is waiting, so that the frame that reads it comes at once: Escape ends even
+// a run whose next frame is due in years.
+void wait_until(double due) {
+    constexpr double longest_rest = 20;
+    constexpr double keys_end_wait_after = 1000;
+    const double begin = clock_milliseconds();
+    for (double now = begin; now < due; now = clock_milliseconds()) {
+        if (now - begin > keys_end_wait_after) {
+            if (keyboard_needs_poll()) poll_keyboard();
+            if (keypressed()) return;
+        }
+        rest(static_cast<unsigned int>(std::ceil(std::min(due - now, longest_rest))));
+    }
 }
 
 void frame_loop(js_State* J, const Platform& platform) {
+    FramePacer pacer;
     while (Kaxo.keep_running) {
-        const kaxo_ticks_t start = kaxo::ticks();
+        const double start = clock_milliseconds();
         if (Kaxo.num_allocs > gc_allocation_threshold) {
             js_gc(J, 0);
             Kaxo.num_allocs = 0;
@@ -185,7 +202,10 @@ void frame_loop(js_State* J, const Platform& platform) {
         }
         if (handle_input(J, platform)) Kaxo.keep_running = 0;
         platform.present();
-        pace(start);
+        // The last frame has nothing to wait for.
+        if (Kaxo.keep_running)
+            wait_until(pacer.next_due(start, clock_milliseconds(), Kaxo.wanted_fps));
+        Kaxo.current_fps = pacer.frame_ended(start, clock_milliseconds());
     }
 }
 
