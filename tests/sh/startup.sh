@@ -49,6 +49,10 @@ function Loop() {}
 JS
 label="argument wins over ini"; run other.js; expect_out "OTHER"
 rm kaxo.ini
+# As Windows editors save it: a byte-order mark before the first key, CR LF line ends.
+printf '\xEF\xBB\xBFw=999\r\n' >kaxo.ini
+label="ini with a byte-order mark"; run -r args.js; expect_status 1; expect_err "not 999."
+rm kaxo.ini
 # 4,096 random bytes from a fixed seed, so that every run reads the same file.
 python3 -c 'import random, sys; r = random.Random(4096); sys.stdout.buffer.write(r.randbytes(4096))' >kaxo.ini
 label="binary ini"; run -r args.js; expect_status 0; expect_last "Kaxo OK"
