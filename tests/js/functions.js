@@ -25,6 +25,9 @@ function Setup() {
     CheckEqual(ToUTF8(42), 42, "no conversion needed");
     CheckEqual(FromUTF8("\u00e9"), "\u00e9");
 
+    CheckThrows(function () { Include("missing.js"); },
+                "Include: neither 'missing.js' nor '" + JSBOOTPATH + "missing.js' exists");
+
     var adder = NamedFunction("a, b", "return a + b", "adder");
     CheckEqual(adder(2, 3), 5);
     var broken = NamedFunction("", "\nnull.x;", "broken");
