@@ -54,8 +54,22 @@ void start_input(const Platform& platform) {
     Kaxo.mouse_visible = 1;
 }
 
+int screen_height() {
+    return Kaxo.width == 640 ? 480 : 240;
+}
+
+// No mode can be set without the media library: the message of a mode that failed, with the
+// library's reason, or the platform's when the library gives none.
+void report_media_failure(const Platform& platform) {
+    const char* reason = allegro_error;
+    if (!*reason && platform.media_failure) reason = platform.media_failure();
+    if (!*reason) reason = "the media library did not start";
+    message(">>> Couldn't set a %d bit color resolution at %dx%d: %s\n", Kaxo.bpp, Kaxo.width,
+            screen_height(), reason);
+}
+
 bool set_graphics_mode(const Platform& platform) {
-    const int height = Kaxo.width == 640 ? 480 : 240;
+    const int height = screen_height();
     for (;;) {
         set_color_depth(Kaxo.bpp);
         if (set_gfx_mode(platform.graphics_driver(), Kaxo.width, height, 0, 0) == 0) break;
@@ -294,6 +308,7 @@ void run_once(const Platform& platform) {
     if (media_started) {
         run_script(state.get(), platform);
     } else {
+        report_media_failure(platform);
         set_last_error(mode_failure);
     }
     shut_down(std::move(state), platform, media_started);
