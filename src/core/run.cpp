@@ -282,7 +282,11 @@ void shut_down(script::State state, const Platform& platform, bool media_started
 }
 
 void exit_report() {
-    if (Kaxo.exit_message && *Kaxo.exit_message) std::fputs(Kaxo.exit_message, stdout);
+    if (Kaxo.exit_message && *Kaxo.exit_message) {
+        // On a line of its own: the report follows it.
+        std::fputs(Kaxo.exit_message, stdout);
+        if (Kaxo.exit_message[std::strlen(Kaxo.exit_message) - 1] != '\n') std::fputc('\n', stdout);
+    }
     if (Kaxo.last_error) {
         std::fputs(Kaxo.last_error, stdout);
         std::fputs("\nKaxo ERROR\n", stdout);
