@@ -6,6 +6,7 @@
 #include "core/resident.h"
 #include "core/scripts.h"
 #include "core/startup.h"
+#include "core/util.h"
 #include "script/guard.h"
 
 #include <allegro.h>
@@ -52,6 +53,13 @@ void start_input(const Platform& platform) {
     select_mouse_cursor(MOUSE_CURSOR_ARROW);
     Kaxo.mouse_available = 1;
     Kaxo.mouse_visible = 1;
+}
+
+// The media library reads its settings only beside the program and in the home folder; an
+// allegro.cfg in the folder that Kaxo starts in (the one a program ships in) comes first.
+void use_local_media_settings() {
+    constexpr const char* local_settings = "allegro.cfg";
+    if (ut_file_exists(local_settings)) override_config_file(local_settings);
 }
 
 int screen_height() {
@@ -310,6 +318,7 @@ void run_once(const Platform& platform) {
     // A media library that cannot start (no display) ends the run like a mode that cannot be set.
     const bool media_started = allegro_init() == 0;
     if (media_started) {
+        use_local_media_settings();
         run_script(state.get(), platform);
     } else {
         report_media_failure(platform);
