@@ -11,6 +11,8 @@ var sounds = {}, font, title;
 // --- sounds: a few lines of synthesis and a WAV writer ---------------------------------------
 
 var RATE = 22050;
+// The files it makes go where OutputPath() says.
+Include(ARGS[0].replace(/[^\/\\]*$/, "") + "lib/output.js");
 
 function WriteWav(name, samples) {
     var bytes = new ByteArray();
@@ -21,10 +23,11 @@ function WriteWav(name, samples) {
     text("fmt "); u32(16); u16(1); u16(1); u32(RATE); u32(RATE); u16(1); u16(8);
     text("data"); u32(samples.length);
     for (var i = 0; i < samples.length; i++) bytes.Push(samples[i]);
-    var f = new File(name, "w");
+    var path = OutputPath(name);
+    var f = new File(path, "w");
     f.WriteInts(bytes);
     f.Close();
-    return new Sample(name);
+    return new Sample(path);
 }
 
 // A tone gliding from f1 to f2 Hz, with a soft attack and a decaying tail.

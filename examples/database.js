@@ -1,10 +1,13 @@
 // A high-score table in an SQLite file: creates it, adds this run's scores in one
 // transaction, and prints the best ten. Run it twice and the table grows.
-// Run: ./run -r examples/database.js   (then: sqlite3 scores.db "SELECT * FROM scores")
+// Run: ./run -r examples/database.js   (then: sqlite3 <the file it names> "SELECT * FROM scores")
+// The files it makes go where OutputPath() says.
+Include(ARGS[0].replace(/[^\/\\]*$/, "") + "lib/output.js");
 var NAMES = ["ada", "brian", "grace", "ken", "linus", "margaret"];
 
 function Setup() {
-    var db = new SQLite("scores.db");
+    var file = OutputPath("scores.db");
+    var db = new SQLite(file);
     db.Exec("CREATE TABLE IF NOT EXISTS scores(name TEXT, points INTEGER, at TEXT)");
 
     // The interpreter's random numbers repeat from run to run; the table's size varies them.
@@ -23,7 +26,7 @@ function Setup() {
         Println((place + 1) + ". " + row.name + " " + row.points);
     });
     var count = db.Exec("SELECT count(*) AS n FROM scores")[0].n;
-    Println(count + " scores in scores.db");
+    Println(count + " scores in " + file);
     db.Close();
     Stop();
 }

@@ -1,5 +1,7 @@
 // Neural: a small network learns XOR while you watch; its four answers move towards 0, 1, 1, 0.
 var net, rounds = 0;
+// The files it makes go where OutputPath() says.
+Include(ARGS[0].replace(/[^\/\\]*$/, "") + "lib/output.js");
 var cases = [[0, 0, 0], [0, 1, 1], [1, 0, 1], [1, 1, 0]];
 
 function Setup() {
@@ -18,5 +20,8 @@ function Loop() {
                Color(255, 255, 0), -1);
         FilledBox(200, 32 + 16 * k, 200 + Math.floor(out * 300), 44 + 16 * k, Color(0, 200, 0));
     }
-    if (rounds === 2000) net.Save("xor.net"); // loads again with new Neural("xor.net")
+    if (rounds === 2000) {
+        net.Save(OutputPath("xor.net")); // loads again with new Neural(that name)
+        Println("wrote " + OutputPath("xor.net"));
+    }
 }

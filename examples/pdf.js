@@ -1,4 +1,6 @@
 // PDFGen: a one-page document with a title, wrapped text, shapes, a barcode and a bookmark.
+// The files it makes go where OutputPath() says.
+Include(ARGS[0].replace(/[^\/\\]*$/, "") + "lib/output.js");
 function Setup() {
     var black = Color(0, 0, 0), blue = Color(0, 80, 200);
     var pdf = new PDFGen(PDF_A4_WIDTH, PDF_A4_HEIGHT);
@@ -13,8 +15,8 @@ function Setup() {
     pdf.AddFilledRectangle(50, 600, 120, 60, 0, Color(255, 200, 0));
     pdf.AddCircle(250, 630, 30, 2, black, Color(200, 0, 0));
     pdf.AddBarcode(PDF_BARCODE_128A, 50, 500, 200, 50, "KAXO", black);
-    pdf.Save("hello.pdf");
-    Println("wrote hello.pdf");
+    pdf.Save(OutputPath("hello.pdf"));
+    Println("wrote " + OutputPath("hello.pdf"));
     Stop();
 }
 

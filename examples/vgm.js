@@ -48,6 +48,11 @@ function WriteSong(name, commands) {
 var last = -1;
 
 function Setup() {
+    if (typeof VgmLoad != "function") {
+        Println("VGM music plays on the OPL2 chip of the DOS program: run this with KAXO.EXE.");
+        Stop();
+        return;
+    }
     WriteSong("SCALE.VGM", ScaleCommands());
     VgmLoad("SCALE.VGM");
     VgmPlay();

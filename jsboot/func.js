@@ -63,8 +63,12 @@ function Include(name) {
     } else {
         var boot = String(JSBOOTPATH);
         var split = boot.indexOf("=");
-        text = split >= 0 ? ReadZIP(boot.substring(0, split), boot.substring(split + 1) + name)
-                          : Read(boot + name);
+        try {
+            text = split >= 0 ? ReadZIP(boot.substring(0, split), boot.substring(split + 1) + name)
+                              : Read(boot + name);
+        } catch (e) {
+            throw new Error("Include: neither '" + name + "' nor '" + boot + name + "' exists");
+        }
     }
     var declared = /^(function|var)\s+([A-Za-z_$][\w$]*)/gm;
     var exports = "";

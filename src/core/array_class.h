@@ -148,11 +148,21 @@ template <class Traits> void clear(script::Call& call) {
     update_properties<Traits>(call.state(), 0, array);
 }
 
+// Every byte reaches the text: the interpreter's strings end at a zero byte, and it writes the
+// character 0 in its own two-byte form, which it reads back as one character.
 template <class Traits> void to_string(script::Call& call) {
+    constexpr std::string_view interpreter_zero = "\xC0\x80";
     Array<Traits>& array = self<Traits>(call);
-    std::string text(array.length, '\0');
-    for (std::uint32_t k = 0; k < array.length; ++k)
-        text[k] = Traits::to_char(array.data[k]);
+    std::string text;
+    text.reserve(array.length);
+    for (std::uint32_t k = 0; k < array.length; ++k) {
+        const char c = Traits::to_char(array.data[k]);
+        if (c == '\0') {
+            text += interpreter_zero;
+        } else {
+            text += c;
+        }
+    }
     call.result(std::string_view(text));
 }
 

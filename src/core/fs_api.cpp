@@ -9,6 +9,7 @@
 #include <allegro.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -151,6 +152,15 @@ enum DriverFlag : std::uint16_t {
     timer_driver_flag = 16,
 };
 
+// The command's exit status as a shell gives it: 128 + n for a command that signal n ended, -1
+// when no shell could run it.
+int exit_status(int status) {
+    if (status == -1) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return status;
+}
+
 void system(script::Call& call) {
     const std::string command = call.string(1);
     const std::uint16_t flags = call.uint16(2);
@@ -168,7 +178,7 @@ void system(script::Call& call) {
     if (keyboard) remove_keyboard();
     if (timer) remove_timer();
 
-    const int status = std::system(command.c_str());
+    const int status = exit_status(std::system(command.c_str()));
 
     if (timer) {
         install_timer();

@@ -4,6 +4,7 @@
 #include "core/byte_lists.h"
 #include "core/kaxo.h"
 #include "core/log.h"
+#include "core/pacing.h"
 #include "core/run.h"
 #include "core/startup.h"
 #include "script/define.h"
@@ -59,7 +60,7 @@ void msec_time(script::Call& call) {
 }
 
 void set_framerate(script::Call& call) {
-    Kaxo.wanted_fps = static_cast<float>(call.number(1));
+    Kaxo.wanted_fps = usable_rate(static_cast<float>(call.number(1)));
 }
 
 void get_framerate(script::Call& call) {

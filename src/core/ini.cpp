@@ -3,6 +3,7 @@
 #include "core/util.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace kaxo {
 
@@ -38,6 +39,8 @@ void tokenise(char* b, std::size_t end) {
             std::size_t j = i;
             while (j < end && b[j] != ']' && b[j] != '\n')
                 ++j;
+            // A header without "]" ends at the line's end, before the CR of a CR LF line end.
+            if ((j == end || b[j] == '\n') && b[j - 1] == '\r' && j - 1 > i) b[j - 1] = '\0';
             if (j < end) b[j] = '\0';
             i = j + 1;
         } else {
@@ -108,6 +111,10 @@ std::optional<IniFile> IniFile::read(const char* path) {
 }
 
 IniFile IniFile::parse(std::span<const char> bytes) {
+    // Windows editors begin a UTF-8 file with a byte-order mark, which is no part of its text.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (std::string_view(bytes.data(), bytes.size()).starts_with(byte_order_mark))
+        bytes = bytes.subspan(byte_order_mark.size());
     IniFile ini;
     ini.tokens_.assign(bytes.begin(), bytes.end());
     ini.tokens_.push_back('\0');

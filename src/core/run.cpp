@@ -6,10 +6,14 @@
 #include "core/resident.h"
 #include "core/scripts.h"
 #include "core/startup.h"
+#include "core/util.h"
 #include "script/guard.h"
 
 #include <allegro.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,8 +55,29 @@ void start_input(const Platform& platform) {
     Kaxo.mouse_visible = 1;
 }
 
+// The media library reads its settings only beside the program and in the home folder; an
+// allegro.cfg in the folder that Kaxo starts in (the one a program ships in) comes first.
+void use_local_media_settings() {
+    constexpr const char* local_settings = "allegro.cfg";
+    if (ut_file_exists(local_settings)) override_config_file(local_settings);
+}
+
+int screen_height() {
+    return Kaxo.width == 640 ? 480 : 240;
+}
+
+// No mode can be set without the media library: the message of a mode that failed, with the
+// library's reason, or the platform's when the library gives none.
+void report_media_failure(const Platform& platform) {
+    const char* reason = allegro_error;
+    if (!*reason && platform.media_failure) reason = platform.media_failure();
+    if (!*reason) reason = "the media library did not start";
+    message(">>> Couldn't set a %d bit color resolution at %dx%d: %s\n", Kaxo.bpp, Kaxo.width,
+            screen_height(), reason);
+}
+
 bool set_graphics_mode(const Platform& platform) {
-    const int height = Kaxo.width == 640 ? 480 : 240;
+    const int height = screen_height();
     for (;;) {
         set_color_depth(Kaxo.bpp);
         if (set_gfx_mode(platform.graphics_driver(), Kaxo.width, height, 0, 0) == 0) break;
@@ -161,19 +186,33 @@ bool handle_input(js_State* J, const Platform& platform) {
     return exit_now;
 }
 
-kaxo_ticks_t elapsed_since(kaxo_ticks_t start) {
-    return kaxo::ticks() - start + 1;
+// Milliseconds on the steady clock, which the pacing reads: the millisecond counter moves in
+// 10 ms steps, too coarse for frames of 10 ms.
+double clock_milliseconds() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-void pace(kaxo_ticks_t start) {
-    const unsigned int wait = pacing_wait(elapsed_since(start), Kaxo.wanted_fps);
-    if (wait) rest(wait);
-    Kaxo.current_fps = measured_fps(elapsed_since(start));
+// Waits until `due`, in short rests. A wait of more than a second (a very low frame rate) ends
+// as soon as a key is waiting, so that the frame that reads it comes at once: Escape ends even
+// a run whose next frame is due in years.
+void wait_until(double due) {
+    constexpr double longest_rest = 20;
+    constexpr double keys_end_wait_after = 1000;
+    const double begin = clock_milliseconds();
+    for (double now = begin; now < due; now = clock_milliseconds()) {
+        if (now - begin > keys_end_wait_after) {
+            if (keyboard_needs_poll()) poll_keyboard();
+            if (keypressed()) return;
+        }
+        rest(static_cast<unsigned int>(std::ceil(std::min(due - now, longest_rest))));
+    }
 }
 
 void frame_loop(js_State* J, const Platform& platform) {
+    FramePacer pacer;
     while (Kaxo.keep_running) {
-        const kaxo_ticks_t start = kaxo::ticks();
+        const double start = clock_milliseconds();
         if (Kaxo.num_allocs > gc_allocation_threshold) {
             js_gc(J, 0);
             Kaxo.num_allocs = 0;
@@ -185,7 +224,10 @@ void frame_loop(js_State* J, const Platform& platform) {
         }
         if (handle_input(J, platform)) Kaxo.keep_running = 0;
         platform.present();
-        pace(start);
+        // The last frame has nothing to wait for.
+        if (Kaxo.keep_running)
+            wait_until(pacer.next_due(start, clock_milliseconds(), Kaxo.wanted_fps));
+        Kaxo.current_fps = pacer.frame_ended(start, clock_milliseconds());
     }
 }
 
@@ -248,7 +290,11 @@ void shut_down(script::State state, const Platform& platform, bool media_started
 }
 
 void exit_report() {
-    if (Kaxo.exit_message && *Kaxo.exit_message) std::fputs(Kaxo.exit_message, stdout);
+    if (Kaxo.exit_message && *Kaxo.exit_message) {
+        // On a line of its own: the report follows it.
+        std::fputs(Kaxo.exit_message, stdout);
+        if (Kaxo.exit_message[std::strlen(Kaxo.exit_message) - 1] != '\n') std::fputc('\n', stdout);
+    }
     if (Kaxo.last_error) {
         std::fputs(Kaxo.last_error, stdout);
         std::fputs("\nKaxo ERROR\n", stdout);
@@ -272,8 +318,10 @@ void run_once(const Platform& platform) {
     // A media library that cannot start (no display) ends the run like a mode that cannot be set.
     const bool media_started = allegro_init() == 0;
     if (media_started) {
+        use_local_media_settings();
         run_script(state.get(), platform);
     } else {
+        report_media_failure(platform);
         set_last_error(mode_failure);
     }
     shut_down(std::move(state), platform, media_started);

@@ -36,6 +36,8 @@ struct Platform {
     // After the media library's timer starts, before the tick handler is installed; may be
     // empty. Where the handler runs at interrupt time, this keeps it resident.
     Routine timer_started = nullptr;
+    // Why the media library could not start, where it gives no reason itself; may be empty.
+    const char* (*media_failure)() = nullptr;
     // After the media library has shut down, before the exit report; may be empty.
     Routine media_closed = nullptr;
     // Runs while sockets wait, once per frame and during `Sleep`; may be empty.

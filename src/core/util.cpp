@@ -1,6 +1,7 @@
 #include "core/util.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -79,6 +80,10 @@ const char* image_type(std::span<const std::uint8_t> head) noexcept {
         return ok ? s.type : nullptr;
     }
     return tga_or_none(head);
+}
+
+bool longer_than_a_path(std::size_t length) noexcept {
+    return length >= PATH_MAX;
 }
 
 } // namespace kaxo

@@ -26,4 +26,8 @@ Buffer read_file(const char* path) noexcept;
 // The same test on bytes.
 const char* image_type(std::span<const std::uint8_t> head) noexcept;
 
+// True for a name longer than any path the system opens: such a name is refused at once, as the
+// media library's loaders take time that grows with the square of its length.
+bool longer_than_a_path(std::size_t length) noexcept;
+
 } // namespace kaxo

@@ -16,4 +16,20 @@ void free_alsa_configuration() {
     dlclose(alsa);
 }
 
+namespace {
+
+extern "C" void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+} // namespace
+
+void silence_alsa_errors() {
+    // The handler is the library's own setting, so the library stays loaded from here on.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa) return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(ErrorHandler);
+    if (auto set_handler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set_handler(ignore_alsa_error);
+}
+
 } // namespace kaxo::linux_program

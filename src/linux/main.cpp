@@ -121,6 +121,7 @@ void reopen_console() {
 
 int main(int argc, char** argv) {
     XSetIOErrorHandler(display_lost);
+    linux_program::silence_alsa_errors();
     configure(argc, argv, {linux_program::version, "utnxlrsfahw:b:j:", &Kaxo.fullscreen});
     media::set_image_codecs(image_codecs);
     media::add_bitmap_methods(media::image_savers);
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = linux_program::graphics_driver;
     platform.present = linux_program::present;
+    platform.media_failure = linux_program::media_failure;
     platform.service = socket_tick;
     platform.remap_ctrl_enter = true;
     platform.echo_messages = true;

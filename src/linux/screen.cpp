@@ -2,7 +2,10 @@
 
 #include "core/kaxo.h"
 
+#include <X11/Xlib.h>
 #include <allegro.h>
+
+#include <string>
 
 namespace kaxo::linux_program {
 
@@ -14,6 +17,18 @@ void present() {
     show_mouse(nullptr);
     blit(Kaxo.render_bm, screen, 0, 0, 0, 0, Kaxo.render_bm->w, Kaxo.render_bm->h);
     if (Kaxo.mouse_visible) show_mouse(screen);
+}
+
+const char* media_failure() {
+    static std::string reason;
+    if (Display* display = XOpenDisplay(nullptr)) {
+        XCloseDisplay(display);
+        return "";
+    }
+    const std::string name = XDisplayName(nullptr);
+    reason =
+        name.empty() ? "no X display is set (DISPLAY)" : "cannot connect to the X display " + name;
+    return reason.c_str();
 }
 
 } // namespace kaxo::linux_program

@@ -99,6 +99,7 @@ const char* checked_type(const char* extension) {
 }
 
 BitmapPtr from_path(const std::string& name) {
+    if (longer_than_a_path(name.size())) script::fail("Can't load image '%s'", name.c_str());
     BitmapPtr bmp;
     if (name.find('=') != std::string::npos) {
         Stream stream(open_zipfile1(name.c_str()));

@@ -96,6 +96,7 @@ void construct(script::Call& call) {
     js_State* J = call.state();
     script::collect_garbage(J);
     const std::string name = call.string(1);
+    if (longer_than_a_path(name.size())) script::fail("Can't load sample '%s'", name.c_str());
     SamplePtr sample = name.find('=') != std::string::npos ? load_entry(name) : load_file(name);
     if (!sample) script::fail("Can't load sample '%s'", name.c_str());
     SAMPLE* s = sample.get();

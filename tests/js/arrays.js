@@ -13,6 +13,12 @@ function Setup() {
     CheckEqual(new ByteArray("AB").ToArray(), [65, 66], "from text");
     CheckEqual(new ByteArray(["AB", 300, -1]).ToArray(), [65, 44, 255], "from array");
     CheckEqual(new ByteArray([104, 105]).ToString(), "hi", "to text");
+    // Every byte reaches the text, zeros too, also at the ends.
+    var zeros = new ByteArray([0, 97, 0, 98, 0]).ToString();
+    CheckEqual(zeros.length, 5, "zero bytes in the text");
+    CheckEqual([zeros.charCodeAt(0), zeros.charCodeAt(1), zeros.charCodeAt(2),
+                zeros.charCodeAt(4)], [0, 97, 0, 0]);
+    CheckEqual(zeros.split("\0"), ["", "a", "b", ""], "the zeros split the text");
     CheckEqual(new ByteArray(42).length, 0, "other kinds give an empty array");
 
     var e = new ByteArray();
@@ -48,6 +54,7 @@ function Setup() {
     CheckEqual(new IntArray(["\u00e9"]).ToArray(), [-61], "string element is a signed byte");
     CheckEqual(new IntArray("\u00e9").ToArray(), [195, 169], "text gives unsigned bytes");
     CheckEqual(new IntArray([321, -191]).ToString(), "AA", "low bytes");
+    CheckEqual(new IntArray([97, 256, 98]).ToString(), "a\0b", "a low byte of zero");
     var five = new IntArray([1, 2, 3, 4, 5]);
     CheckThrows(function () { five.Get(5); }, "Index out of bound (5)");
 

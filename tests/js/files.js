@@ -32,6 +32,8 @@ function Setup() {
     CheckEqual(r.ReadByte(), 10, "Seek from the end");
     r.Seek(1);
     CheckEqual(r.ReadInts().length, 12, "all bytes to the end");
+    r.Seek(1, 0);
+    CheckEqual(r.ReadInts(2).ToString(), "\0\x01", "binary data keeps its zero byte");
     CheckThrows(function () { r.WriteLine("x"); }, "File was opened for reading!");
     CheckThrows(function () { r.Seek(-100); }, "Error setting file position!");
     r.Close();

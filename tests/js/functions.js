@@ -1,6 +1,7 @@
 // Global functions and constants: conversions, file system, environment and timing.
 // params: one two
 // expect: ^a 1b$
+// expect: ^bye$
 Include("check.js");
 
 // The two programs differ in their version, their drives and their module loader.
@@ -24,6 +25,9 @@ function Setup() {
     CheckThrows(function () { BytesToString("x"); }, "Array expected");
     CheckEqual(ToUTF8(42), 42, "no conversion needed");
     CheckEqual(FromUTF8("\u00e9"), "\u00e9");
+
+    CheckThrows(function () { Include("missing.js"); },
+                "Include: neither 'missing.js' nor '" + JSBOOTPATH + "missing.js' exists");
 
     var adder = NamedFunction("a, b", "return a + b", "adder");
     CheckEqual(adder(2, 3), 5);
@@ -90,13 +94,14 @@ function Setup() {
     CheckThrows(function () { Read("nothing"); }, "Can't read data from file 'nothing': ");
     CheckThrows(function () { Read("."); }, "Can't read data from file '.': ");
 
-    CheckEqual(System("exit 3", 0) >> 8, 3, "System returns the status");
+    CheckEqual(System("exit 3", 0), 3, "System returns the exit status");
+    CheckEqual(System("kill -TERM $$", 0), 128 + 15, "a signal's status, as a shell gives it");
     var before = MsecTime();
     System("sleep 0.1", 16);
     Sleep(50);
     Check(MsecTime() > before, "the counter runs after System with the timer taken away");
 
     SetFramerate(60);
-    SetExitMessage("bye\n");
+    SetExitMessage("bye"); // the report starts on a line of its own
     Pass();
 }

@@ -1,5 +1,6 @@
 // IniFile: lookups with and without a section, and its errors.
 // fixture: sample.ini
+// fixture: windows.ini
 Include("check.js");
 
 function Setup() {
@@ -14,6 +15,11 @@ function Setup() {
     CheckEqual(ini.Get("nothing", "w"), null, "missing section");
     var d = Object.getOwnPropertyDescriptor(ini, "filename");
     Check(!d.writable && !d.configurable, "filename is read-only");
+    // A file saved by a Windows editor: a byte-order mark and CR LF line ends.
+    var windows = new IniFile("windows.ini");
+    CheckEqual(windows.Get("Sec", "w"), "320", "the first section after the mark");
+    CheckEqual(windows.Get("Unclosed", "name"), "a b", "a header without ] ends before the CR");
+    CheckEqual(windows.Get("plain"), "c", "the CR ends a value");
     CheckThrows(function () { new IniFile("missing.ini"); }, "cannot open file 'missing.ini'");
     CheckThrows(function () { IniFile.prototype.Get.call(new ByteArray(), "w"); }, "IniFile");
     Pass();

@@ -24,8 +24,14 @@ expect_last "Kaxo ERROR"
 label="editor without a display"; rm -f new.js; DISPLAY= run new.js; expect_status 1
 expect_err "Can't open the editor's window: allegro_init"
 
+label="run without a display"; DISPLAY= run -r args.js; expect_status 0
+expect_out ">>> Couldn't set a 32 bit color resolution at 640x480: no X display is set"
+expect_last "Kaxo ERROR"
+
 label="flags end at the script"; run -r args.js -x -w 1; expect_status 0; expect_out "ARGS=args.js,-x,-w,1"
 expect_last "Kaxo OK"
+# Without a sound card the sound library has its say at every start; the report says it all.
+grep -q "^ALSA lib" stderr && fail "the sound library wrote to standard error: $(head -n 1 stderr)"
 
 for order in "-n -j other.log" "-j other.log -n"; do
     rm -f other.log JSLOG.TXT
@@ -48,6 +54,10 @@ function Setup() { Println("OTHER"); Stop(); }
 function Loop() {}
 JS
 label="argument wins over ini"; run other.js; expect_out "OTHER"
+rm kaxo.ini
+# As Windows editors save it: a byte-order mark before the first key, CR LF line ends.
+printf '\xEF\xBB\xBFw=999\r\n' >kaxo.ini
+label="ini with a byte-order mark"; run -r args.js; expect_status 1; expect_err "not 999."
 rm kaxo.ini
 # 4,096 random bytes from a fixed seed, so that every run reads the same file.
 python3 -c 'import random, sys; r = random.Random(4096); sys.stdout.buffer.write(r.randbytes(4096))' >kaxo.ini

@@ -55,6 +55,21 @@ TEST(Ini, ALineWithoutAKeyIsDroppedAndTheRestStillRead) {
     EXPECT_STREQ(value(ini, nullptr, "also lost"), "<none>");
 }
 
+// What Windows editors write: a byte-order mark first and CR LF line ends.
+TEST(Ini, AByteOrderMarkAndCarriageReturnsAreNoPartOfTheText) {
+    const auto keys = parse("\xEF\xBB\xBFw=320\r\nb = 16 \r\n");
+    EXPECT_STREQ(value(keys, nullptr, "w"), "320");
+    EXPECT_STREQ(value(keys, nullptr, "b"), "16");
+    const auto sections =
+        parse("\xEF\xBB\xBF[Sec]\r\nk=1\r\n[Unclosed\r\nq = \"x\"\r\n[a b \r\nz=2\r\n");
+    EXPECT_STREQ(value(sections, "Sec", "k"), "1");
+    EXPECT_STREQ(value(sections, "Unclosed", "q"), "x");
+    EXPECT_STREQ(value(sections, "a b ", "z"), "2");
+    // A mark anywhere else is text; a header of a CR alone names the empty section.
+    EXPECT_STREQ(value(parse("a=\xEF\xBB\xBF\n"), nullptr, "a"), "\xEF\xBB\xBF");
+    EXPECT_STREQ(value(parse("x=0\n[\r\nk=1\n"), "", "k"), "1");
+}
+
 TEST(Ini, FirstMatchWinsAndKeysKeepInnerBlanks) {
     const auto ini = parse("a key = 1\na key = 2\n");
     EXPECT_STREQ(value(ini, nullptr, "A KEY"), "1");
