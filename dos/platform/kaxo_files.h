@@ -46,10 +46,10 @@ inline bool is_ours(const struct stat&) {
     return true;
 }
 
-// No files in memory.
-inline int open_memory_file(std::string&) {
+// No pipes with a name.
+inline bool open_named_pipe(int[2], std::string&) {
     errno = ENOSYS;
-    return -1;
+    return false;
 }
 
 } // namespace kaxo::platform

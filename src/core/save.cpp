@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -148,6 +150,27 @@ bool read_all(int fd, std::vector<std::uint8_t>& bytes) {
         }
         bytes.resize(used + static_cast<std::size_t>(n));
         if (n == 0) return true;
+    }
+}
+
+// Reads what a pipe brings until its writers close it: 0, or the error that ended the reading.
+int read_stream(int fd, std::vector<std::uint8_t>& bytes) noexcept {
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) return 0;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        try {
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        } catch (const std::bad_alloc&) {
+            // The writer must not wait for ever on a pipe that nobody empties.
+            while (::read(fd, chunk, sizeof chunk) > 0) {
+            }
+            return ENOMEM;
+        }
     }
 }
 
@@ -468,15 +491,28 @@ Saved save_file(const char* path, std::span<const std::uint8_t> bytes) noexcept 
 Saved save_through_memory(const char* path,
                           const std::function<bool(const char*)>& write) noexcept {
     try {
+        // The saver writes into a pipe, which a thread of ours empties into memory as it fills.
         std::string name;
-        Fd memory(platform::open_memory_file(name));
-        if (!memory) return failure(errno);
-        if (!write(name.c_str())) return failure(EIO);
+        int ends[2];
+        if (!platform::open_named_pipe(ends, name)) return failure(errno);
+        Fd reader(ends[0]), writer(ends[1]);
         std::vector<std::uint8_t> bytes;
-        if (!read_all(memory.get(), bytes)) return failure(errno);
+        int read_error = 0;
+        std::thread drain([&] { read_error = read_stream(reader.get(), bytes); });
+        bool written = false;
+        try {
+            written = write(name.c_str());
+        } catch (...) {
+        }
+        writer.close();
+        drain.join();
+        if (!written) return failure(EIO);
+        if (read_error) return failure(read_error);
         return save_file(path, bytes);
     } catch (const std::bad_alloc&) {
         return failure(ENOMEM);
+    } catch (const std::system_error& error) {
+        return failure(error.code().value());
     }
 }
 

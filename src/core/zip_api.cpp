@@ -379,9 +379,12 @@ void extract_file(script::Call& call) {
     if (!bytes)
         script::fail("Could not extract '%s' into '%s' from ZIP (zip_entry_open)!", entry.c_str(),
                      path.c_str());
-    if (!save_file(path.c_str(), bytes.bytes()))
+    // The message names the library's step; the log says why the file could not be written.
+    if (const Saved saved = save_file(path.c_str(), bytes.bytes()); !saved) {
+        message(">>> Could not write '%s': %s\n", path.c_str(), saved.message().c_str());
         script::fail("Could not extract '%s' into '%s' from ZIP (zip_entry_fread)!", entry.c_str(),
                      path.c_str());
+    }
 }
 
 void write_bytes(script::Call& call) {

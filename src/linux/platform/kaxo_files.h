@@ -1,6 +1,6 @@
 // What saving asks of the file system beyond what every platform has: rights as the program's
 // effective user holds them, attributes beyond the mode, files without a name until they are
-// whole, files in memory, and locks that tell a file being written from one left behind.
+// whole, pipes with a name, and locks that tell a file being written from one left behind.
 #pragma once
 
 #include <cerrno>
@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -71,12 +70,13 @@ inline bool is_ours(const struct stat& st) {
     return st.st_uid == ::geteuid();
 }
 
-// A file in memory and a name under which the C library can open it again; -1 with errno set
-// where there is none.
-inline int open_memory_file(std::string& name) {
-    const int fd = ::memfd_create("kaxo", MFD_CLOEXEC);
-    if (fd >= 0) name = "/proc/self/fd/" + std::to_string(fd);
-    return fd;
+// A pipe, `ends[0]` to read and `ends[1]` to write, and a name under which the C library can open
+// its writing end as a file; false with errno set where there is none. What goes through a pipe
+// counts against no file size limit.
+inline bool open_named_pipe(int ends[2], std::string& name) {
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    name = "/proc/self/fd/" + std::to_string(ends[1]);
+    return true;
 }
 
 } // namespace kaxo::platform
