@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -271,6 +272,23 @@ class NewFile {
         return true;
     }
 
+    // Gives the whole file a name of its own beside the target, named for `mark`, which it keeps
+    // once this object is gone; empty when no name could be given.
+    std::string name_beside(std::string_view mark) {
+        for (int attempt = 0; attempt < name_attempts; ++attempt) {
+            std::string name = sibling_name(target_, mark);
+            const bool given = name_.empty() ? platform::name_unnamed(fd_.get(), name.c_str())
+                                             : ::link(name_.c_str(), name.c_str()) == 0;
+            if (given) {
+                if (!name_.empty()) ::unlink(std::exchange(name_, {}).c_str());
+                sync_folder(name);
+                return name;
+            }
+            if (errno != EEXIST) return {};
+        }
+        return {};
+    }
+
   private:
     bool name_itself() {
         for (int attempt = 0; attempt < name_attempts; ++attempt) {
@@ -336,31 +354,27 @@ Saved replace(const std::string& target, const struct stat& old,
     return {};
 }
 
-// A copy of old bytes, marked as this process's own until it is no longer needed.
+// A copy of old bytes, held open (and so marked as this process's own) until it is no longer
+// needed.
 struct Copy {
-    Fd fd;
+    std::unique_ptr<NewFile> file;
     std::string name;
-    explicit operator bool() const { return static_cast<bool>(fd); }
+    explicit operator bool() const { return !name.empty(); }
 };
 
-// A copy of `bytes` beside `target`, or in the temporary folder when its folder is closed.
+// A copy of `bytes` beside `target`, or in the temporary folder when its folder is closed; it
+// gets its name only once it is whole, so that a copy never holds less than the old bytes.
 // Empty when no copy could be made; `error` then tells why.
 Copy keep_copy(const std::string& target, std::span<const std::uint8_t> bytes, int& error) {
     const std::string places[] = {target, std::string(P_tmpdir) + "/" + base_of(target)};
     for (const std::string& place : places) {
         Copy copy;
-        copy.fd = new_sibling(place, old_mark, copy_mode, copy.name);
-        if (!copy) {
-            error = errno;
-            continue;
-        }
-        if (::fchmod(copy.fd.get(), copy_mode) == 0 && write_all(copy.fd.get(), bytes) &&
-            ::fsync(copy.fd.get()) == 0) {
-            sync_folder(copy.name);
-            return copy;
+        copy.file = std::make_unique<NewFile>(place, copy_mode);
+        if (*copy.file && write_all(copy.file->fd(), bytes) && ::fsync(copy.file->fd()) == 0) {
+            copy.name = copy.file->name_beside(old_mark);
+            if (copy) return copy;
         }
         error = errno;
-        ::unlink(copy.name.c_str());
     }
     return Copy();
 }
