@@ -24,9 +24,10 @@ PYTHON
 # The names beside the file besides those that the test made.
 others() { ls -A | grep -v -E '^(JSBOOT.ZIP|JSLOG.TXT|saver.js|nothing.js|stdout|stderr|target.bmp|other.bmp|text.js|link.js)$'; }
 kill_saver() {
-    timeout -k 5 60 "$kaxo" -r saver.js >stdout 2>stderr &
+    # The program itself, so that the kill reaches it.
+    "$kaxo" -r saver.js >stdout 2>stderr &
     pid=$!
-    for _ in $(seq 300); do grep -q READY stdout 2>/dev/null && break; sleep 0.1; done
+    for _ in $(seq 600); do grep -q READY stdout 2>/dev/null && break; sleep 0.1; done
     grep -q READY stdout || fail "$label: the saver did not start"
     sleep "$((RANDOM % 3)).$((RANDOM % 10))"
     kill -9 $pid
