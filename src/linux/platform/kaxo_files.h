@@ -27,18 +27,17 @@ inline bool has_extended_attributes(const char* path) {
 }
 
 // A new file in `folder` that has no name yet, of `mode` as the file mask leaves it, for reading
-// and writing; -1 with errno set where the file system makes none.
+// and writing; -1 with errno set where the file system makes none, or where it could not be
+// named later: that goes through the process folder.
 inline int open_unnamed(const char* folder, mode_t mode) {
+    if (::access("/proc/self/fd", X_OK) != 0) return -1;
     return ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
 }
 
 // Gives the unnamed file `fd` the name `name`, which must not exist yet (EEXIST).
 inline bool name_unnamed(int fd, const char* name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) return true;
-    // Without the process folder, only a user with the right to link any file may.
-    if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return false;
-    return ::linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0;
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
 // Marks the file as being written by this process for as long as the process keeps it open.
