@@ -1,10 +1,8 @@
-// What saving asks of the file system beyond what every platform has. DOS knows one user and no
-// attributes beyond the mode, and its C library makes temporary files but no folders.
+// What saving asks of the file system beyond what every platform has. DOS knows one user, one
+// program at a time and no attributes beyond the mode; its files all have names.
 #pragma once
 
 #include <cerrno>
-#include <cstddef>
-#include <ctime>
 #include <string>
 
 #include <sys/stat.h>
@@ -22,23 +20,35 @@ inline bool has_extended_attributes(const char*) {
     return false;
 }
 
-// Makes a new folder named by `pattern`, whose last six characters "XXXXXX" become a number
-// that no folder has yet; false with errno set when none could be made.
-inline bool make_private_folder(std::string& pattern) {
-    constexpr std::size_t digits = 6;
-    if (pattern.size() < digits) {
-        errno = EINVAL;
-        return false;
-    }
-    const std::size_t at = pattern.size() - digits;
-    unsigned long number = static_cast<unsigned long>(std::time(nullptr));
-    for (int attempt = 0; attempt < 100; ++attempt, number = number * 1103515245ul + 12345ul) {
-        unsigned long n = number;
-        for (std::size_t i = 0; i < digits; ++i, n /= 36)
-            pattern[at + i] = "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36];
-        if (::mkdir(pattern.c_str(), S_IRWXU) == 0) return true;
-        if (errno != EEXIST) return false;
-    }
+// Every file has a name from the start.
+inline int open_unnamed(const char*, mode_t) {
+    errno = ENOSYS;
+    return -1;
+}
+
+inline bool name_unnamed(int, const char*) {
+    errno = ENOSYS;
+    return false;
+}
+
+// No other program runs while this one writes a file, so none needs to be told.
+inline void hold(int) {}
+
+inline bool hold_named(int, const char*) {
+    return true;
+}
+
+inline bool held(const char*) {
+    return false;
+}
+
+inline bool is_ours(const struct stat&) {
+    return true;
+}
+
+// No pipes with a name.
+inline bool open_named_pipe(int[2], std::string&) {
+    errno = ENOSYS;
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include <allegro.h>
 #include <loadpng.h>
 
+#include <cstring>
 #include <string>
 
 namespace kaxo::png {
@@ -18,8 +19,10 @@ void save_png_image(script::Call& call) {
     const std::string path = call.string(1);
     PALETTE palette;
     get_palette(palette);
-    if (media::save_image_file(save_png, path.c_str(), media::target(), palette) != 0)
-        script::fail("Can't save screen to PNG file '%s'", path.c_str());
+    const Saved saved = media::save_image_file(save_png, path.c_str(), media::target(), palette);
+    if (!saved)
+        script::fail("Can't save screen to PNG file '%s': %s", path.c_str(),
+                     saved.message().c_str());
 }
 
 constexpr script::Function functions[] = {

@@ -3,6 +3,8 @@
 // of scripts.
 #pragma once
 
+#include "core/save.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -61,6 +63,6 @@ std::size_t write_file(const char* path, std::span<const std::uint8_t> pixels, c
 // bitmap of any depth saved in its true colours.
 BITMAP* load_pf(PACKFILE* stream);
 BITMAP* load_bytes(std::span<const std::uint8_t> bytes);
-bool save_bitmap(BITMAP* bmp, const char* path);
+Saved save_bitmap(BITMAP* bmp, const char* path);
 
 } // namespace kaxo::qoi

@@ -3,6 +3,7 @@
 #include "qoi.h"
 
 #include "core/log.h"
+#include "core/save.h"
 #include "core/util.h"
 #include "media/bitmap.h"
 #include "media/image_load.h"
@@ -12,8 +13,10 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <span>
 #include <string>
@@ -42,8 +45,9 @@ void destroy_datafile(void* data) {
 
 void save_qoi_image(script::Call& call) {
     const std::string path = call.string(1);
-    if (!save_bitmap(media::target(), path.c_str()))
-        script::fail("Can't save screen to QOI file '%s'", path.c_str());
+    if (const Saved saved = save_bitmap(media::target(), path.c_str()); !saved)
+        script::fail("Can't save screen to QOI file '%s': %s", path.c_str(),
+                     saved.message().c_str());
 }
 
 } // namespace
@@ -90,14 +94,16 @@ BITMAP* load_bytes(std::span<const std::uint8_t> bytes) {
     }
 }
 
-bool save_bitmap(BITMAP* bmp, const char* path) {
+Saved save_bitmap(BITMAP* bmp, const char* path) {
     try {
         const std::vector<std::uint8_t> pixels = media::true_colours(bmp);
         const Desc desc{static_cast<std::uint32_t>(bmp->w), static_cast<std::uint32_t>(bmp->h),
                         rgba, srgb};
-        return write_file(path, pixels, desc) != 0;
+        const std::vector<std::uint8_t> bytes = encode(pixels, desc);
+        if (bytes.empty()) return Saved::failure(EIO);
+        return save_file(path, bytes);
     } catch (const std::bad_alloc&) {
-        return false;
+        return Saved::failure(ENOMEM);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <webp/decode.h>
 #include <webp/encode.h>
 
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <new>
@@ -55,18 +56,18 @@ BITMAP* load_pf(PACKFILE* stream) {
     }
 }
 
-bool save_bitmap(BITMAP* bmp, const char* path) {
+Saved save_bitmap(BITMAP* bmp, const char* path) {
     try {
-        if (bmp->w <= 0 || bmp->h <= 0 || bmp->w > INT_MAX / rgba) return false;
+        if (bmp->w <= 0 || bmp->h <= 0 || bmp->w > INT_MAX / rgba) return Saved::failure(EIO);
         const std::vector<std::uint8_t> pixels = media::true_colours(bmp);
         std::uint8_t* encoded = nullptr;
         const std::size_t size =
             WebPEncodeRGBA(pixels.data(), bmp->w, bmp->h, bmp->w * rgba, quality, &encoded);
         const WebpBytes owner(encoded);
-        if (size == 0 || !encoded) return false;
-        return static_cast<bool>(save_file(path, {encoded, size}));
+        if (size == 0 || !encoded) return Saved::failure(EIO);
+        return save_file(path, {encoded, size});
     } catch (const std::bad_alloc&) {
-        return false;
+        return Saved::failure(ENOMEM);
     }
 }
 

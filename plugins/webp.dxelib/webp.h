@@ -2,6 +2,8 @@
 // its true colours as lossy data of quality 95.
 #pragma once
 
+#include "core/save.h"
+
 #include <mujs.h>
 
 struct BITMAP;
@@ -10,7 +12,7 @@ struct PACKFILE;
 namespace kaxo::webp {
 
 BITMAP* load_pf(PACKFILE* stream);
-bool save_bitmap(BITMAP* bmp, const char* path);
+Saved save_bitmap(BITMAP* bmp, const char* path);
 
 void init_webp(js_State* J);
 

@@ -7,6 +7,7 @@
 
 #include <allegro.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,9 @@ void destroy_datafile(void* data) {
 
 void save_webp_image(script::Call& call) {
     const std::string path = call.string(1);
-    if (!save_bitmap(media::target(), path.c_str()))
-        script::fail("Can't save screen to WEBP file '%s'", path.c_str());
+    if (const Saved saved = save_bitmap(media::target(), path.c_str()); !saved)
+        script::fail("Can't save screen to WEBP file '%s': %s", path.c_str(),
+                     saved.message().c_str());
 }
 
 constexpr script::Function functions[] = {

@@ -102,14 +102,19 @@ void read_byte(script::Call& call) {
 }
 
 void read_bytes(script::Call& call) {
-    const auto count = count_argument(call, 1);
+    auto count = count_argument(call, 1);
+    // The count is tested after each byte, so a count of 0 still reads one.
+    if (count == 0u) count = 1;
     std::FILE* stream = open_stream(call.self<file_state>(), Direction::read);
     push_byte_list(call.state(), read_some(stream, count));
     call.result_pushed();
 }
 
 void read_ints(script::Call& call) {
-    const auto count = count_argument(call, 1);
+    auto count = count_argument(call, 1);
+    // The count is counted down before it is tested, so a count of 0 never runs out: it reads
+    // to the end.
+    if (count == 0u) count.reset();
     std::FILE* stream = open_stream(call.self<file_state>(), Direction::read);
     const std::vector<std::uint8_t> bytes = read_some(stream, count);
     push_bytearray(call.state(), bytes);

@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/pacing.h"
 #include "core/resident.h"
+#include "core/save.h"
 #include "core/scripts.h"
 #include "core/startup.h"
 #include "core/util.h"
@@ -347,6 +348,9 @@ void service_network() {
 
 void run_program(const Platform& platform) {
     current_platform = &platform;
+    // What saves of an earlier run, cut short, left where this one is likely to save again.
+    if (Kaxo.script_name) clear_leftovers(Kaxo.script_name);
+    clear_leftovers("./");
     set_console_echo(platform.echo_messages);
     if (Kaxo.run || !platform.edit) {
         run_once(platform);

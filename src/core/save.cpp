@@ -9,10 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,11 +29,17 @@ namespace {
 constexpr mode_t new_file_mode = 0666;
 constexpr mode_t copy_mode = 0600;
 constexpr int max_link_depth = 40;
+constexpr int name_attempts = 100;
+constexpr std::size_t longest_name = 255;
+// What follows a file's name in the names of its new bytes and of a copy of its old ones, before
+// the characters that make the name unique.
+constexpr std::string_view new_mark = ".kaxo-new-";
+constexpr std::string_view old_mark = ".kaxo-old-";
+constexpr std::size_t unique_length = 6;
+constexpr std::string_view unique_characters = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 Saved failure(int error) {
-    Saved saved;
-    saved.error = error;
-    return saved;
+    return Saved::failure(error);
 }
 
 Saved write_failure(int error) {
@@ -41,8 +52,14 @@ Saved write_failure(int error) {
 class Fd {
   public:
     explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -137,15 +154,158 @@ bool read_all(int fd, std::vector<std::uint8_t>& bytes) {
     }
 }
 
-// A new file of a unique name made from `stem`; its name is left in `stem`. A stem whose name
-// leaves no room for the six characters of the unique part takes a short one of its own, in the
-// same folder.
-Fd unique_file(std::string& stem) {
-    constexpr std::size_t longest_name = 255, unique_part = 7; // ".XXXXXX"
-    if (base_of(stem).size() + unique_part > longest_name) stem = folder_of(stem) + "/.kaxo";
-    stem += ".XXXXXX";
-    return Fd(::mkstemp(stem.data()));
+// Reads what a pipe brings until its writers close it: 0, or the error that ended the reading.
+int read_stream(int fd, std::vector<std::uint8_t>& bytes) noexcept {
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) return 0;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        try {
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        } catch (const std::bad_alloc&) {
+            // The writer must not wait for ever on a pipe that nobody empties.
+            while (::read(fd, chunk, sizeof chunk) > 0) {
+            }
+            return ENOMEM;
+        }
+    }
 }
+
+// Characters that no earlier name of this process had, and names of other processes are
+// unlikely to have; the name is then taken exclusively.
+std::string unique_part() {
+    static unsigned long state = static_cast<unsigned long>(std::time(nullptr)) ^
+                                 static_cast<unsigned long>(::getpid()) << 16;
+    state = state * 6364136223846793005ul + 1442695040888963407ul;
+    std::string part;
+    for (unsigned long n = state >> 16; part.size() < unique_length; n /= unique_characters.size())
+        part += unique_characters[n % unique_characters.size()];
+    return part;
+}
+
+// A name beside `target` for its new bytes or a copy of its old ones: the target's name, the
+// mark and a unique part; a target whose name leaves no room for them takes the mark alone.
+std::string sibling_name(const std::string& target, std::string_view mark) {
+    std::string base = base_of(target);
+    if (base.size() + mark.size() + unique_length > longest_name) base.clear();
+    return folder_of(target) + "/" + base + std::string(mark) + unique_part();
+}
+
+// Whether `name` is one that `sibling_name` gives for `base` (any base when it is null).
+bool is_sibling(std::string_view name, std::string_view mark, const std::string* base) {
+    if (name.size() < mark.size() + unique_length) return false;
+    const std::size_t at = name.size() - unique_length - mark.size();
+    if (name.substr(at, mark.size()) != mark) return false;
+    if (base && name.substr(0, at) != *base) return false;
+    return name.substr(at + mark.size()).find_first_not_of(unique_characters) ==
+           std::string_view::npos;
+}
+
+// A new file of `mode` beside `target` named for `mark`, marked as this process's own; its name
+// is left in `name`. A file that another run's clean-up removed before it was marked is made
+// again.
+Fd new_sibling(const std::string& target, std::string_view mark, mode_t mode, std::string& name) {
+    for (int attempt = 0; attempt < name_attempts; ++attempt) {
+        name = sibling_name(target, mark);
+        Fd fd(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, mode));
+        if (!fd) {
+            if (errno == EEXIST) continue;
+            return fd;
+        }
+        if (platform::hold_named(fd.get(), name.c_str())) return fd;
+    }
+    errno = EEXIST;
+    return Fd();
+}
+
+// The folder's own entries reach the disk, so that a name given or taken away lasts.
+void sync_folder(const std::string& path) {
+    Fd folder(::open(folder_of(path).c_str(), O_RDONLY | O_NOCTTY));
+    if (folder) (void)::fsync(folder.get());
+}
+
+// New bytes for `target`, which appear under a name only once they are whole: an unnamed file
+// of `mode` (as the file mask leaves it) in the target's folder where the file system makes
+// them, else a sibling named for new bytes and marked as this process's own while it is written.
+class NewFile {
+  public:
+    NewFile(std::string target, mode_t mode) : target_(std::move(target)) {
+        fd_ = Fd(platform::open_unnamed(folder_of(target_).c_str(), mode));
+        if (fd_)
+            platform::hold(fd_.get());
+        else
+            fd_ = new_sibling(target_, new_mark, mode, name_);
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile() {
+        if (!name_.empty()) ::unlink(name_.c_str());
+    }
+
+    int fd() const { return fd_.get(); }
+    explicit operator bool() const { return static_cast<bool>(fd_); }
+    // Whether the file has a name of its own until it takes the target's.
+    bool named() const { return !name_.empty(); }
+
+    // The new file takes the target's place.
+    bool replace_target() {
+        if (name_.empty() && !name_itself()) return false;
+        if (::rename(name_.c_str(), target_.c_str()) != 0) return false;
+        name_.clear();
+        sync_folder(target_);
+        return true;
+    }
+
+    // The new file becomes the target, which must not exist (EEXIST when it does).
+    bool create_target() {
+        if (name_.empty()) {
+            if (!platform::name_unnamed(fd_.get(), target_.c_str())) return false;
+        } else {
+            if (::link(name_.c_str(), target_.c_str()) != 0) return false;
+            ::unlink(std::exchange(name_, {}).c_str());
+        }
+        sync_folder(target_);
+        return true;
+    }
+
+    // Gives the whole file a name of its own beside the target, named for `mark`, which it keeps
+    // once this object is gone; empty when no name could be given.
+    std::string name_beside(std::string_view mark) {
+        for (int attempt = 0; attempt < name_attempts; ++attempt) {
+            std::string name = sibling_name(target_, mark);
+            const bool given = name_.empty() ? platform::name_unnamed(fd_.get(), name.c_str())
+                                             : ::link(name_.c_str(), name.c_str()) == 0;
+            if (given) {
+                if (!name_.empty()) ::unlink(std::exchange(name_, {}).c_str());
+                sync_folder(name);
+                return name;
+            }
+            if (errno != EEXIST) return {};
+        }
+        return {};
+    }
+
+  private:
+    bool name_itself() {
+        for (int attempt = 0; attempt < name_attempts; ++attempt) {
+            std::string name = sibling_name(target_, new_mark);
+            if (platform::name_unnamed(fd_.get(), name.c_str())) {
+                name_ = std::move(name);
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
+    std::string target_;
+    std::string name_;
+    Fd fd_;
+};
 
 // A device, a FIFO and the like are written as they are: they cannot be replaced.
 Saved write_special(const std::string& target, std::span<const std::uint8_t> bytes) {
@@ -164,60 +324,59 @@ Saved write_special(const std::string& target, std::span<const std::uint8_t> byt
 // group and mode are checked here. `fallback` is set when another way must be taken.
 Saved replace(const std::string& target, const struct stat& old,
               std::span<const std::uint8_t> bytes, bool& fallback) {
-    std::string temporary = target;
-    Fd fd = unique_file(temporary);
-    if (!fd) {
+    NewFile file(target, copy_mode);
+    if (!file) {
         fallback = true;
         return failure(errno);
     }
-    const auto fail = [&](int error, bool writing = false) {
-        ::unlink(temporary.c_str());
-        return writing ? write_failure(error) : failure(error);
-    };
+    const int fd = file.fd();
     // The owner first, as changing it may clear the set-id bits of the mode.
     struct stat made {};
-    if ((::fstat(fd.get(), &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid) ||
-        ::fchown(fd.get(), old.st_uid, old.st_gid) == 0) {
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(errno);
+    if ((::fstat(fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid) ||
+        ::fchown(fd, old.st_uid, old.st_gid) == 0) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0) return failure(errno);
     }
-    if (::fstat(fd.get(), &made) != 0) return fail(errno);
+    if (::fstat(fd, &made) != 0) return failure(errno);
     if (made.st_uid != old.st_uid || made.st_gid != old.st_gid ||
         (made.st_mode & 07777) != (old.st_mode & 07777)) {
         fallback = true;
-        return fail(EPERM);
+        return failure(EPERM);
     }
-    if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0) return fail(errno, true);
+    if (!write_all(fd, bytes) || ::fsync(fd) != 0) return write_failure(errno);
     // Writing clears the set-id bits for a user without the right to keep them; the owner may
     // put them back.
-    if (::fchmod(fd.get(), old.st_mode & 07777) != 0 || ::fstat(fd.get(), &made) != 0)
-        return fail(errno);
+    if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &made) != 0) return failure(errno);
     if ((made.st_mode & 07777) != (old.st_mode & 07777)) {
         fallback = true;
-        return fail(EPERM);
+        return failure(EPERM);
     }
-    if (!fd.close()) return fail(errno, true);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
+    if (!file.replace_target()) return failure(errno);
     return {};
 }
 
-// A copy of `bytes` beside `target`, or in the temporary folder when its folder is closed.
+// A copy of old bytes, held open (and so marked as this process's own) until it is no longer
+// needed.
+struct Copy {
+    std::unique_ptr<NewFile> file;
+    std::string name;
+    explicit operator bool() const { return !name.empty(); }
+};
+
+// A copy of `bytes` beside `target`, or in the temporary folder when its folder is closed; it
+// gets its name only once it is whole, so that a copy never holds less than the old bytes.
 // Empty when no copy could be made; `error` then tells why.
-std::string keep_copy(const std::string& target, std::span<const std::uint8_t> bytes, int& error) {
+Copy keep_copy(const std::string& target, std::span<const std::uint8_t> bytes, int& error) {
     const std::string places[] = {target, std::string(P_tmpdir) + "/" + base_of(target)};
     for (const std::string& place : places) {
-        std::string name = place;
-        Fd fd = unique_file(name);
-        if (!fd) {
-            error = errno;
-            continue;
+        Copy copy;
+        copy.file = std::make_unique<NewFile>(place, copy_mode);
+        if (*copy.file && write_all(copy.file->fd(), bytes) && ::fsync(copy.file->fd()) == 0) {
+            copy.name = copy.file->name_beside(old_mark);
+            if (copy) return copy;
         }
-        if (::fchmod(fd.get(), copy_mode) == 0 && write_all(fd.get(), bytes) &&
-            ::fsync(fd.get()) == 0 && fd.close())
-            return name;
         error = errno;
-        ::unlink(name.c_str());
     }
-    return {};
+    return Copy();
 }
 
 bool write_whole(int fd, std::span<const std::uint8_t> bytes, std::size_t old_size) {
@@ -235,14 +394,14 @@ Saved write_in_place(const std::string& target, mode_t mode, std::span<const std
     std::vector<std::uint8_t> old;
     if (!read_all(fd.get(), old)) return failure(errno);
     int error = 0;
-    const std::string copy = keep_copy(target, old, error);
-    if (copy.empty()) {
+    const Copy copy = keep_copy(target, old, error);
+    if (!copy) {
         Saved refused = failure(error);
         refused.uncopied = true;
         return refused;
     }
     if (write_whole(fd.get(), bytes, old.size())) {
-        ::unlink(copy.c_str());
+        ::unlink(copy.name.c_str());
         // Writing clears the set-id bits for a user without the right to keep them: the owner
         // may put them back, another user who may write the file can't, and the bytes stand.
         (void)::fchmod(fd.get(), mode & 07777);
@@ -251,11 +410,11 @@ Saved write_in_place(const std::string& target, mode_t mode, std::span<const std
     error = errno;
     if (write_at(fd.get(), old, 0) && ::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0 &&
         ::fsync(fd.get()) == 0) {
-        ::unlink(copy.c_str());
+        ::unlink(copy.name.c_str());
         return write_failure(error);
     }
     Saved damaged = write_failure(error);
-    damaged.kept = copy;
+    damaged.kept = copy.name;
     return damaged;
 }
 
@@ -306,11 +465,21 @@ bool may_save(const char* path) noexcept {
 
 Saved create_file(const char* path, std::span<const std::uint8_t> bytes) noexcept {
     try {
-        Fd fd(::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, new_file_mode));
+        const std::string target = final_target(path);
+        {
+            NewFile file(target, new_file_mode);
+            if (!file) return failure(errno);
+            if (!write_all(file.fd(), bytes) || ::fsync(file.fd()) != 0)
+                return write_failure(errno);
+            if (file.create_target()) return {};
+            // A file system without links takes the bytes under the target's name at once.
+            if (errno == EEXIST || !file.named()) return failure(errno);
+        }
+        Fd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, new_file_mode));
         if (!fd) return failure(errno);
         if (write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close()) return {};
         const int error = errno;
-        ::unlink(path);
+        ::unlink(target.c_str());
         return write_failure(error);
     } catch (const std::bad_alloc&) {
         return failure(ENOMEM);
@@ -333,21 +502,77 @@ Saved save_file(const char* path, std::span<const std::uint8_t> bytes) noexcept 
     }
 }
 
-Saved save_through_file(const char* path, const std::function<bool(const char*)>& write) noexcept {
+Saved save_through_memory(const char* path,
+                          const std::function<bool(const char*)>& write) noexcept {
     try {
-        std::string folder = std::string(P_tmpdir) + "/kaxo.XXXXXX";
-        if (!platform::make_private_folder(folder)) return failure(errno);
-        const std::string name = folder + "/" + base_of(path);
-        Saved saved = failure(EIO);
-        if (write(name.c_str())) {
-            const Buffer bytes = read_file(name.c_str());
-            saved = bytes ? save_file(path, bytes.bytes()) : failure(errno ? errno : EIO);
+        // The saver writes into a pipe, which a thread of ours empties into memory as it fills.
+        std::string name;
+        int ends[2];
+        if (!platform::open_named_pipe(ends, name)) return failure(errno);
+        Fd reader(ends[0]), writer(ends[1]);
+        std::vector<std::uint8_t> bytes;
+        int read_error = 0;
+        std::thread drain([&] { read_error = read_stream(reader.get(), bytes); });
+        bool written = false;
+        try {
+            written = write(name.c_str());
+        } catch (...) {
         }
-        ::unlink(name.c_str());
-        ::rmdir(folder.c_str());
-        return saved;
+        writer.close();
+        drain.join();
+        if (!written) return failure(EIO);
+        if (read_error) return failure(read_error);
+        return save_file(path, bytes);
     } catch (const std::bad_alloc&) {
         return failure(ENOMEM);
+    } catch (const std::system_error& error) {
+        return failure(error.code().value());
+    }
+}
+
+namespace {
+
+// Calls `found` with the name of every entry of the folder of `path` and the entry's status.
+template <typename Found> void each_entry(const std::string& folder, Found found) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const std::string full = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) == 0) found(name, full, st);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+std::vector<std::string> kept_copies(const char* path) noexcept {
+    std::vector<std::string> copies;
+    try {
+        const std::string target = final_target(path);
+        const std::string base = base_of(target);
+        const bool here = target.find('/') == std::string::npos;
+        each_entry(folder_of(target),
+                   [&](const std::string& name, const std::string& full, const struct stat& st) {
+                       if (S_ISREG(st.st_mode) && is_sibling(name, old_mark, &base) &&
+                           !platform::held(full.c_str()))
+                           copies.push_back(here ? name : full);
+                   });
+    } catch (const std::bad_alloc&) {
+    }
+    return copies;
+}
+
+void clear_leftovers(const char* path) noexcept {
+    try {
+        each_entry(folder_of(final_target(path)),
+                   [](const std::string& name, const std::string& full, const struct stat& st) {
+                       if (S_ISREG(st.st_mode) && is_sibling(name, new_mark, nullptr) &&
+                           platform::is_ours(st) && !platform::held(full.c_str()))
+                           ::unlink(full.c_str());
+                   });
+    } catch (const std::bad_alloc&) {
     }
 }
 

@@ -89,6 +89,58 @@ PACKFILE* open_memory_stream(Buffer bytes) noexcept {
     return open_stream(OwnedBytes{std::move(bytes)});
 }
 
+int MemoryOutput::close(void*) {
+    return 0;
+}
+
+int MemoryOutput::getc(void*) {
+    return EOF;
+}
+
+int MemoryOutput::ungetc(int, void*) {
+    return EOF;
+}
+
+long MemoryOutput::fread(void*, long, void*) {
+    return 0;
+}
+
+// Called from the library's C code, which no exception may cross.
+int MemoryOutput::putc(int c, void* p) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    return fwrite(&byte, 1, p) == 1 ? byte : EOF;
+}
+
+long MemoryOutput::fwrite(const void* data, long n, void* p) {
+    auto& out = *static_cast<MemoryOutput*>(p);
+    if (n <= 0 || out.failed_) return 0;
+    try {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        out.bytes_.insert(out.bytes_.end(), bytes, bytes + n);
+        return n;
+    } catch (const std::exception&) {
+        out.failed_ = true;
+        return 0;
+    }
+}
+
+int MemoryOutput::fseek(void*, int) {
+    return -1;
+}
+
+int MemoryOutput::feof(void*) {
+    return 0;
+}
+
+int MemoryOutput::ferror(void* p) {
+    return static_cast<MemoryOutput*>(p)->failed_;
+}
+
+PACKFILE* MemoryOutput::open() noexcept {
+    static PACKFILE_VTABLE vtable = {close, getc, ungetc, fread, putc, fwrite, fseek, feof, ferror};
+    return pack_fopen_vtable(&vtable, this);
+}
+
 } // namespace kaxo
 
 extern "C" PACKFILE* open_bytearray(ByteArray* array) {

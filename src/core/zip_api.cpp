@@ -30,6 +30,7 @@ namespace {
 
 // An archive of no entries: the end record alone, as every reader of the format accepts it.
 constexpr std::uint8_t empty_archive[22] = {'P', 'K', 5, 6};
+constexpr std::size_t longest_entry_name = 65535;
 
 // The archive file behind an archive that is changed: libzip reads the old archive from memory
 // and writes the new one into memory, and its commit saves that whole, so that the file is only
@@ -236,6 +237,8 @@ enum class AddStep { done, open, write, close };
 
 // Adds (or replaces) the entry with a copy of `bytes`.
 AddStep add_entry(zip_state& zip, const std::string& name, std::span<const std::uint8_t> bytes) {
+    // The format keeps a name's length in 16 bits: a longer name would be stored cut.
+    if (name.size() > longest_entry_name) return AddStep::open;
     // An empty entry needs no copy: libzip would never free one of no bytes.
     void* copy = nullptr;
     if (!bytes.empty()) {
@@ -376,9 +379,12 @@ void extract_file(script::Call& call) {
     if (!bytes)
         script::fail("Could not extract '%s' into '%s' from ZIP (zip_entry_open)!", entry.c_str(),
                      path.c_str());
-    if (!save_file(path.c_str(), bytes.bytes()))
+    // The message names the library's step; the log says why the file could not be written.
+    if (const Saved saved = save_file(path.c_str(), bytes.bytes()); !saved) {
+        message(">>> Could not write '%s': %s\n", path.c_str(), saved.message().c_str());
         script::fail("Could not extract '%s' into '%s' from ZIP (zip_entry_fread)!", entry.c_str(),
                      path.c_str());
+    }
 }
 
 void write_bytes(script::Call& call) {

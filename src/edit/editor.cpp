@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -418,6 +420,19 @@ bool load_template(edi* e, const char* file_name) {
     return true;
 }
 
+// A save of the file that was cut short may have left it part new and part old: the copies of
+// its old content that such saves kept beside it are named, and left for the user.
+std::string kept_copies_notice(const char* file_name) {
+    const std::vector<std::string> copies = kept_copies(file_name);
+    if (copies.empty()) return {};
+    std::string text = "A save of this file did not finish, and it may be cut.\n";
+    text += copies.size() == 1 ? "Its content from before that save is kept in:"
+                               : "Its content from before those saves is kept in:";
+    for (const std::string& copy : copies)
+        text += "\n'" + copy + "'";
+    return text;
+}
+
 struct EdiDeleter {
     void operator()(edi* e) const { lin_freeedi(e); }
 };
@@ -756,8 +771,11 @@ int edi_edit(const Terminal& term, const char* file_name, bool lines50, const ch
     // Any name that is there, readable or not, is the user's file: only a name that does not
     // exist starts from the template.
     struct stat there {};
+    std::string notice;
     if (::stat(file_name, &there) == 0 || errno != ENOENT) {
         if (const char* error = edi_load(e.get(), file_name)) return unloadable(error);
+        notice = kept_copies_notice(file_name);
+        if (!notice.empty()) e->message = notice.c_str();
         if (error_text && !e->message) e->message = error_text;
     } else if (!load_template(e.get(), file_name)) {
         return unloadable(nullptr);

@@ -31,6 +31,7 @@
 #include "webp.h"
 
 #include <X11/Xlib.h>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +123,9 @@ void reopen_console() {
 int main(int argc, char** argv) {
     XSetIOErrorHandler(display_lost);
     linux_program::silence_alsa_errors();
+    // A file size limit would end the program in the middle of a save: a write beyond it fails
+    // instead, as on a full disk, and the save reports it and leaves the old file.
+    std::signal(SIGXFSZ, SIG_IGN);
     configure(argc, argv, {linux_program::version, "utnxlrsfahw:b:j:", &Kaxo.fullscreen});
     media::set_image_codecs(image_codecs);
     media::add_bitmap_methods(media::image_savers);

@@ -15,6 +15,7 @@
 #include <loadpng.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -217,21 +218,23 @@ void get_pixel(script::Call& call) {
     call.result(static_cast<std::uint32_t>(getpixel(bmp, x, y)) | getpixel_alpha);
 }
 
-template <LibrarySaver save, const char* const* format> void save_library(script::Call& call) {
+template <auto save, const char* const* format> void save_library(script::Call& call) {
     const std::string path = call.string(1);
     BITMAP* bmp = this_bitmap(call);
     PALETTE palette;
     get_palette(palette);
-    if (save_image_file(save, path.c_str(), bmp, palette) != 0)
-        script::fail("Can't save Bitmap to %s file '%s'", *format, path.c_str());
+    if (const Saved saved = save_image_file(save, path.c_str(), bmp, palette); !saved)
+        script::fail("Can't save Bitmap to %s file '%s': %s", *format, path.c_str(),
+                     saved.message().c_str());
 }
 
 template <const char* const* format> void save_codec(script::Call& call) {
     const std::string path = call.string(1);
     BITMAP* bmp = this_bitmap(call);
     const ImageCodec* codec = find_image_codec(*format);
-    if (!codec || !codec->save(bmp, path.c_str()))
-        script::fail("Can't save Bitmap to %s file '%s'", *format, path.c_str());
+    if (const Saved saved = codec ? codec->save(bmp, path.c_str()) : Saved::failure(ENOSYS); !saved)
+        script::fail("Can't save Bitmap to %s file '%s': %s", *format, path.c_str(),
+                     saved.message().c_str());
 }
 
 constexpr const char* bmp_name = "BMP";
@@ -247,9 +250,9 @@ constexpr script::Function shared_methods[] = {
     {"Clear", 0, script::native<clear>},
     {"DrawTrans", 2, script::native<draw_trans>},
     {"GetPixel", 2, script::native<get_pixel>},
-    {"SaveBmpImage", 1, script::native<save_library<save_bmp, &bmp_name>>},
-    {"SavePcxImage", 1, script::native<save_library<save_pcx, &pcx_name>>},
-    {"SaveTgaImage", 1, script::native<save_library<save_tga, &tga_name>>},
+    {"SaveBmpImage", 1, script::native<save_library<save_bmp_pf, &bmp_name>>},
+    {"SavePcxImage", 1, script::native<save_library<save_pcx_pf, &pcx_name>>},
+    {"SaveTgaImage", 1, script::native<save_library<save_tga_pf, &tga_name>>},
 };
 
 constexpr script::Function image_saver_methods[] = {

@@ -9,6 +9,7 @@
 #include <allegro.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -248,12 +249,13 @@ void flood_fill(script::Call& call) {
     floodfill(target(), x, y, c);
 }
 
-template <LibrarySaver save, const char* const* format> void save_screen(script::Call& call) {
+template <auto save, const char* const* format> void save_screen(script::Call& call) {
     const std::string path = call.string(1);
     PALETTE palette;
     get_palette(palette);
-    if (save_image_file(save, path.c_str(), target(), palette) != 0)
-        script::fail("Can't save screen to %s file '%s'", *format, path.c_str());
+    if (const Saved saved = save_image_file(save, path.c_str(), target(), palette); !saved)
+        script::fail("Can't save screen to %s file '%s': %s", *format, path.c_str(),
+                     saved.message().c_str());
 }
 
 constexpr const char* bmp_name = "BMP";
@@ -312,9 +314,9 @@ constexpr script::Function functions[] = {
     {"FilledEllipse", 5, script::native<filled_ellipse>},
     {"FilledPolygon", 2, script::native<filled_polygon>},
     {"FloodFill", 4, script::native<flood_fill>},
-    {"SaveBmpImage", 1, script::native<save_screen<save_bmp, &bmp_name>>},
-    {"SavePcxImage", 1, script::native<save_screen<save_pcx, &pcx_name>>},
-    {"SaveTgaImage", 1, script::native<save_screen<save_tga, &tga_name>>},
+    {"SaveBmpImage", 1, script::native<save_screen<save_bmp_pf, &bmp_name>>},
+    {"SavePcxImage", 1, script::native<save_screen<save_pcx_pf, &pcx_name>>},
+    {"SaveTgaImage", 1, script::native<save_screen<save_tga_pf, &tga_name>>},
     {"GetPixel", 2, script::native<get_pixel>},
     {"DrawArray", 5, script::native<draw_array>},
     {"TransparencyEnabled", 2, script::native<transparency_enabled>},

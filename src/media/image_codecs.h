@@ -3,6 +3,8 @@
 // ZIP entries and byte arrays and save bitmaps in them without depending on the modules.
 #pragma once
 
+#include "core/save.h"
+
 #include <span>
 #include <string_view>
 
@@ -16,8 +18,8 @@ struct ImageCodec {
     std::span<const char* const> types;
     // A 32-bit bitmap from the rest of an open stream, or nullptr; the stream stays open.
     BITMAP* (*load)(PACKFILE* stream);
-    // Writes the bitmap's true colours to the path; false when it could not be written in full.
-    bool (*save)(BITMAP* bmp, const char* path);
+    // Writes the bitmap's true colours to the path; EIO when it could not be encoded.
+    Saved (*save)(BITMAP* bmp, const char* path);
 };
 
 void set_image_codecs(std::span<const ImageCodec> codecs);

@@ -12,6 +12,7 @@
 #include <allegro.h>
 #include <loadpng.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -151,16 +152,24 @@ const ImageCodec* find_image_codec(std::string_view type) {
     return nullptr;
 }
 
-int save_image_file(LibrarySaver save, const char* path, BITMAP* bmp, const RGB* palette) {
-    // The savers write to a name only, so they write a file of their own, which is then saved
-    // as every file is. They overlook a failed write of the file's last bytes, which their
-    // stream makes only when it closes the file; the stream leaves that error in the library's
-    // error number.
-    const Saved saved = save_through_file(path, [&](const char* name) {
+Saved save_image_file(StreamSaver save, const char* path, BITMAP* bmp, const RGB* palette) {
+    MemoryOutput output;
+    PACKFILE* stream = output.open();
+    if (!stream) return Saved::failure(ENOMEM);
+    const int saved = save(stream, bmp, palette);
+    pack_fclose(stream);
+    if (output.failed()) return Saved::failure(ENOMEM);
+    if (saved != 0) return Saved::failure(EIO);
+    return save_file(path, output.bytes());
+}
+
+Saved save_image_file(NamedSaver save, const char* path, BITMAP* bmp, const RGB* palette) {
+    // The saver overlooks a failed write of the file's last bytes, which its stream makes only
+    // when it closes the file; the stream leaves that error in the library's error number.
+    return save_through_memory(path, [&](const char* name) {
         *allegro_errno = 0;
         return save(name, bmp, palette) == 0 && *allegro_errno == 0;
     });
-    return saved.error;
 }
 
 void register_jpeg_type(js_State*) {

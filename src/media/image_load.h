@@ -13,6 +13,7 @@ extern "C" {
 BITMAP* image_load_pf(PACKFILE* stream, RGB* palette, const char* type);
 }
 
+#include "core/save.h"
 #include "media/bitmap.h"
 #include "media/picture.h"
 
@@ -47,10 +48,14 @@ BitmapPtr picture_bitmap(const Picture& picture);
 // The rest of an open stream; throws std::bad_alloc when it does not fit in memory.
 StreamBytes read_stream(PACKFILE* stream);
 
-// An image saver of the media library or of its PNG add-on: 0 on success.
-using LibrarySaver = int (*)(const char* path, BITMAP* bmp, const RGB* palette);
+// An image saver of the media library, which writes into a stream, and one of its PNG add-on,
+// which writes to a name only: 0 on success.
+using StreamSaver = int (*)(PACKFILE* stream, BITMAP* bmp, const RGB* palette);
+using NamedSaver = int (*)(const char* path, BITMAP* bmp, const RGB* palette);
 
-// Saves `bmp` with `save` (the palette is used for 8 bits): 0 only when all of it was written.
-int save_image_file(LibrarySaver save, const char* path, BITMAP* bmp, const RGB* palette);
+// Saves `bmp` with `save` (the palette is used for 8 bits) through memory to `path`; EIO when
+// the saver fails.
+Saved save_image_file(StreamSaver save, const char* path, BITMAP* bmp, const RGB* palette);
+Saved save_image_file(NamedSaver save, const char* path, BITMAP* bmp, const RGB* palette);
 
 } // namespace kaxo::media

@@ -117,10 +117,11 @@ void load_data(script::Call& call) {
 void save_data(script::Call& call) {
     const std::string path = call.string(1);
     if (!Kaxo.joystick_available) return;
-    // The library writes to a name only; its file is then saved as every file is.
-    if (!save_through_file(path.c_str(),
-                           [](const char* name) { return save_joystick_data(name) == 0; }))
-        script::fail("Can't save joystick data to '%s'", path.c_str());
+    const std::string text = joystick_data_text();
+    const Saved saved =
+        save_file(path.c_str(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    if (!saved)
+        script::fail("Can't save joystick data to '%s': %s", path.c_str(), saved.message().c_str());
 }
 
 constexpr script::Function functions[] = {

@@ -28,4 +28,32 @@ int load_joystick_file(const char* path) {
     return load_joystick_data(path);
 }
 
+std::string joystick_data_text() {
+    // A configuration of its own, which has no file and is never written anywhere.
+    push_config_state();
+    set_config_data("", 0);
+    save_joystick_data(nullptr);
+    std::string text;
+    const char** sections = nullptr;
+    const int section_count = list_config_sections(&sections);
+    for (int s = 0; s < section_count; ++s) {
+        const char** names = nullptr;
+        const int count = list_config_entries(sections[s], &names);
+        // Section names come in their brackets, and the file has an empty line between two.
+        if (s > 0) text += '\n';
+        text += sections[s];
+        text += '\n';
+        for (int i = 0; i < count; ++i) {
+            text += names[i];
+            text += " = ";
+            text += get_config_string(sections[s], names[i], "");
+            text += '\n';
+        }
+        free_config_entries(&names);
+    }
+    free_config_entries(&sections);
+    pop_config_state();
+    return text;
+}
+
 } // namespace kaxo::media

@@ -21,8 +21,10 @@ function Setup() {
     CheckEqual(r.GetSize(), 13);
     CheckEqual(r.ReadByte(), 65, "WriteByte(321) wrote 65");
     CheckEqual(r.ReadBytes(3), [0, 1, 255]);
-    CheckEqual(r.ReadBytes(0), [], "a count of 0 reads nothing");
-    CheckEqual(r.ReadInts(0).length, 0, "ReadInts(0) reads nothing");
+    CheckEqual(r.ReadBytes(0), [120], "a count of 0 reads one byte");
+    CheckEqual(r.ReadInts(0).ToString(), "yABline\n", "ReadInts(0) reads to the end");
+    CheckEqual(r.ReadByte(), null, "ReadInts(0) left nothing");
+    r.Seek(4);
     CheckEqual(r.ReadInts(2).ToString(), "xy");
     CheckEqual(r.ReadLine(), "ABline\n");
     CheckEqual(r.ReadLine(), null, "end of file");

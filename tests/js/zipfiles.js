@@ -80,6 +80,27 @@ function Setup() {
     CheckEqual([back.Get(65535), back.Get(65536), back.Get(199999)],
                [(65535 * 7) & 255, (65536 * 7) & 255, (199999 * 7) & 255]);
 
+    // A name longer than the format's 16-bit length field is refused, not stored cut, and
+    // adds nothing.
+    var longName = new Array(70001).join("n");
+    var names = new Zip("names.zip", "w");
+    names.WriteBytes("kept", [1]);
+    CheckThrows(function () { names.WriteBytes(longName, [1]); },
+                "Could create 'nnnn");
+    CheckThrows(function () { names.WriteInts(longName, new ByteArray("x")); },
+                "(zip_entry_open)!");
+    var named_file = new File("named.txt", "w");
+    named_file.WriteString("x");
+    named_file.Close();
+    CheckThrows(function () { names.AddFile(longName, "named.txt"); },
+                "Could not add 'named.txt' as 'nnnn");
+    names.WriteBytes(longName.substring(0, 65535), [2]);
+    names.Close();
+    var named = new Zip("names.zip", "r");
+    CheckEqual(named.GetEntries().map(function (e) { return e.name.length; }), [4, 65535]);
+    CheckEqual(named.ReadBytes(longName.substring(0, 65535)), [2]);
+    named.Close();
+
     // The entry big.bin holds 17 bytes, and its sizes claim 2^62: a damaged entry, which is
     // refused without making room for what it claims.
     var claim = new Zip("size_claim.zip", "r");

@@ -166,6 +166,19 @@ saved sym/x.js
 [ "$(cat sym/target.js)" = Zold ] || fail "the target was not saved"
 only sym target.js x.js
 
+# A new script whose name is a link to no file yet: the template goes into the file the link
+# points to, and the link stays.
+label="dangling link"
+user_folder dangling
+ln -s made.js dangling/new.js
+start dangling/new.js || fail "the editor did not open"
+keys space F10 y
+ended || fail "the editor did not quit"
+[ -L dangling/new.js ] || fail "the link was replaced"
+cmp -s dangling/made.js <(unzip -C -p JSBOOT.ZIP JSBOOT/template.txt) ||
+    fail "the link's target does not hold the template"
+only dangling made.js new.js
+
 # A device that is always full, which the script's name links to by the time it is saved (it
 # cannot be loaded: it reads as endless zeros): refused with its reason, never replaced.
 label="full device"

@@ -469,13 +469,35 @@ TEST(Template, NewNameStartsFromTheArchiveTemplate) {
     const std::string boot = archive.string();
     char* old_boot = Kaxo.boot_zip;
     Kaxo.boot_zip = const_cast<char*>(boot.c_str());
-    const auto script = ed.dir / "new.js";
-    ed.console.push_key(' '); // closes "New file: Template loaded!"
-    ed.console.push_key(key_f10);
-    ed.console.push_key('y');
-    const int answer = edi_edit(ed.term, script.c_str(), false, nullptr);
+    // A name that is a link to no file yet makes the file that it points to.
+    std::filesystem::create_symlink("made.js", ed.dir / "link.js");
+    for (const auto& [name, made] : {std::pair{"new.js", "new.js"}, {"link.js", "made.js"}}) {
+        SCOPED_TRACE(name);
+        const auto script = ed.dir / name;
+        ed.console.push_key(' '); // closes "New file: Template loaded!"
+        ed.console.push_key(key_f10);
+        ed.console.push_key('y');
+        const int answer = edi_edit(ed.term, script.c_str(), false, nullptr);
+        EXPECT_EQ(answer, answer_quit);
+        EXPECT_TRUE(ed.console.was_shown("New file: Template loaded!"));
+        EXPECT_EQ(read_bytes(ed.dir / made), "function Setup() {}\n");
+        EXPECT_FALSE(ed.console.is_open());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(ed.dir / "link.js"));
     Kaxo.boot_zip = old_boot;
-    EXPECT_EQ(answer, answer_quit);
-    EXPECT_EQ(read_bytes(script), "function Setup() {}\n");
-    EXPECT_FALSE(ed.console.is_open());
+}
+
+// A save in place that was cut short left a copy of the file's old content beside it: the
+// editor names it in a box when it opens the file, and takes nothing from it.
+TEST(File, ACopyLeftByACutSaveIsNamedAtOpen) {
+    Editor ed("half new");
+    const auto copy = ed.dir / "text.js.kaxo-old-k3pt0a";
+    write_bytes(copy, "the old text\n");
+    ed.console.push_key(' ');
+    ed.console.push_key(key_f10);
+    EXPECT_EQ(edi_edit(ed.term, ed.name.c_str(), false, "last error"), answer_quit);
+    EXPECT_TRUE(ed.console.was_shown("A save of this file did not finish"));
+    EXPECT_TRUE(ed.console.was_shown(copy.c_str()));
+    EXPECT_EQ(read_bytes(copy), "the old text\n");
+    EXPECT_EQ(read_bytes(ed.name), "half new");
 }

@@ -5,7 +5,12 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,3 +45,21 @@ TEST(JoystickData, Utf8TextIsTold) {
 }
 
 } // namespace
+
+// The calibration text made in memory is what the media library's own saver writes to a file,
+// and making it leaves the program's configuration as it was.
+TEST(JoystickData, TextInMemoryIsWhatTheLibraryWrites) {
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_config_string("kaxo_test", "kept", "yes");
+    char folder[] = "/tmp/kaxo-joystick-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/joy.cfg";
+    ASSERT_EQ(save_joystick_data(file.c_str()), 0);
+    std::ifstream in(file);
+    const std::string written(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(written.find("[joystick]"), std::string::npos) << written;
+    EXPECT_EQ(kaxo::media::joystick_data_text(), written);
+    EXPECT_STREQ(get_config_string("kaxo_test", "kept", ""), "yes");
+    std::remove(file.c_str());
+    rmdir(folder);
+}

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -190,18 +191,72 @@ TEST(CreateFile, NeverReplacesAFile) {
     write_bytes(dir / "there", "mine");
     EXPECT_EQ(create_file((dir / "there").c_str(), bytes_of("template")).error, EEXIST);
     EXPECT_EQ(read_bytes(dir / "there"), "mine");
-    // Not even through a link that points nowhere yet.
+    // Nor through a link to it.
+    std::filesystem::create_symlink("there", dir / "to_there");
+    EXPECT_EQ(create_file((dir / "to_there").c_str(), bytes_of("template")).error, EEXIST);
+    EXPECT_EQ(read_bytes(dir / "there"), "mine");
+    // A link that points nowhere yet makes the file it points to, and stays a link.
     std::filesystem::create_symlink("elsewhere", dir / "link");
-    EXPECT_EQ(create_file((dir / "link").c_str(), bytes_of("template")).error, EEXIST);
-    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+    EXPECT_TRUE(create_file((dir / "link").c_str(), bytes_of("template")));
+    EXPECT_EQ(read_bytes(dir / "elsewhere"), "template");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
 
     EXPECT_TRUE(create_file((dir / "new").c_str(), bytes_of("template")));
     EXPECT_EQ(read_bytes(dir / "new"), "template");
+    // The mode that a new file of any program has under the file mask.
+    const mode_t mask = umask(022);
+    EXPECT_TRUE(create_file((dir / "masked").c_str(), bytes_of("template")));
+    umask(mask);
+    EXPECT_EQ(status_of(dir / "masked").st_mode & 07777, 0644u);
     {
         SizeLimit limit(4);
         EXPECT_EQ(create_file((dir / "cut").c_str(), bytes_of("template")).error, EFBIG);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "cut")) << "a failed creation leaves nothing";
+    EXPECT_EQ(entries(dir), 6u);
+}
+
+// A file that a save cut short left is removed only when it has the name such a save gives,
+// belongs to the user and no running process writes it; a copy of old bytes is the user's and
+// is only named.
+TEST(Leftovers, OnlyThoseOfSavesCutShortGo) {
+    TempDir dir;
+    const char* made[] = {"x.js",
+                          "x.js.kaxo-new-a1b2c3",
+                          ".kaxo-new-000zzz",
+                          "x.js.kaxo-new-written",
+                          "x.js.kaxo-new-a1b2c",
+                          "x.js.kaxo-old-q9w8e7",
+                          "x.js.kaxo-old-held00",
+                          "x.js.kaxo-new-held00",
+                          "y.js.kaxo-old-r5t6y7"};
+    for (const char* name : made)
+        write_bytes(dir / name, "bytes");
+    std::filesystem::create_directory(dir / "d.kaxo-new-d1r000");
+    if (geteuid() == 0) {
+        write_bytes(dir / "x.js.kaxo-new-other0", "bytes");
+        ASSERT_EQ(chown((dir / "x.js.kaxo-new-other0").c_str(), other_user, other_user), 0);
+    }
+    // Files that a running save writes: its own descriptors hold them.
+    const int new_held = open((dir / "x.js.kaxo-new-held00").c_str(), O_RDONLY);
+    const int old_held = open((dir / "x.js.kaxo-old-held00").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(new_held, LOCK_EX), 0);
+    ASSERT_EQ(flock(old_held, LOCK_EX), 0);
+
+    EXPECT_EQ(kaxo::kept_copies((dir / "x.js").c_str()),
+              std::vector<std::string>{(dir / "x.js.kaxo-old-q9w8e7").string()});
+    kaxo::clear_leftovers((dir / "x.js").c_str());
+    for (const std::string name : made) {
+        const bool leftover = name == "x.js.kaxo-new-a1b2c3" || name == ".kaxo-new-000zzz";
+        EXPECT_EQ(std::filesystem::exists(dir / name), !leftover) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "d.kaxo-new-d1r000"));
+    if (geteuid() == 0) {
+        EXPECT_TRUE(std::filesystem::exists(dir / "x.js.kaxo-new-other0"));
+    }
+    close(new_held);
+    close(old_held);
+    EXPECT_EQ(kaxo::kept_copies((dir / "x.js").c_str()).size(), 2u) << "no longer held";
 }
 
 } // namespace
