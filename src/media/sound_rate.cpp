@@ -42,11 +42,6 @@ float value_of(const SAMPLE& s, std::size_t i) {
     return (static_cast<const std::uint8_t*>(s.data)[i] - 128) / 128.0f;
 }
 
-std::uint16_t point_of(float v) {
-    const long p = std::lround(std::clamp(v * full_scale, -full_scale, full_scale - 1));
-    return static_cast<std::uint16_t>(p + 32768);
-}
-
 soxr_quality_spec_t quality() {
     return soxr_quality_spec(SOXR_HQ, 0);
 }
@@ -84,7 +79,7 @@ SAMPLE* resampled_sample(const SAMPLE& sample, int rate) {
     if (!copy) return nullptr;
     auto* points = static_cast<std::uint16_t*>(copy->data);
     for (std::size_t i = 0; i < done * channels; ++i)
-        points[i] = point_of(out[i]);
+        points[i] = unsigned_point(out[i]);
     return copy;
 }
 

@@ -9,6 +9,9 @@
 
 #include <kaxo_platform.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -16,6 +19,14 @@
 struct SAMPLE;
 
 namespace kaxo::media {
+
+// A value (nominally -1 to 1) as a point of the media library's unsigned 16-bit sound, silence
+// at 0x8000: rounded to the nearest step of 1/32768, clipped at full scale.
+inline std::uint16_t unsigned_point(float v) {
+    constexpr float full_scale = 32768.0f;
+    const long p = std::lround(std::clamp(v * full_scale, -full_scale, full_scale - 1));
+    return static_cast<std::uint16_t>(p + 32768);
+}
 
 // Whether the mixer at `mixer_rate` steps through a voice of `rate` exactly.
 bool mixer_steps_exactly(int rate, int mixer_rate);

@@ -26,7 +26,7 @@ r48000.voc 48000 16 1000 0
 LIST
 while read -r name rate bits left right; do
     if [ "${name##*.}" = voc ]; then
-        ffmpeg -loglevel error -f lavfi -i "sine=frequency=$left:sample_rate=$rate:duration=1" \
+        ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=$left:sample_rate=$rate:duration=1" \
             -af volume=0.5 -c:a pcm_s16le "$name"
     elif [ "$right" = 0 ]; then
         sox -n -r "$rate" -b "$bits" -c 1 "$name" synth 1 sine "$left" vol 0.5
