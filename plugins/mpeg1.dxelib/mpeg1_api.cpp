@@ -1,10 +1,13 @@
 // The script class `MPEG1`: one open stream, played by `Play(x, y)` once per frame. Pictures are
 // converted into a frame bitmap and blitted to the render target; audio goes into a ring sample
-// of 16 frames that a looping voice plays.
+// that a looping voice plays, at the mixer's rate where the mixer would play the stream's own
+// rate flat. While the voice sounds, the pictures follow its position (mpeg1_sound_ring.h);
+// without sound they follow the program's clock.
 #include "mpeg1_module.h"
 
 #include "core/kaxo.h"
 #include "core/log.h"
+#include "media/sound_rate.h"
 #include "mpeg1_colour.h"
 #include "mpeg1_player.h"
 #include "mpeg1_sound_ring.h"
@@ -12,6 +15,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,6 +27,21 @@ constexpr int full_volume = 255;
 constexpr int centre_pan = 128;
 constexpr int pixel_bytes = 4;
 
+// The stream's sound at the mixer's rate.
+class RingConverter final : public Mpeg1Converter {
+  public:
+    RingConverter(int from_rate, int to_rate) : resampler_(from_rate, to_rate) {}
+    void process(std::span<const float> in, std::vector<float>& out) override {
+        resampler_.process(in, out);
+    }
+    void flush(std::vector<float>& out) override { resampler_.flush(out); }
+    void clear() override { resampler_.clear(); }
+    bool holding() const override { return resampler_.holding(); }
+
+  private:
+    kaxo::media::Resampler resampler_;
+};
+
 struct Mpeg1State {
     static constexpr const char* tag = "MPEG1";
     mpeg1_player* player = nullptr;
@@ -33,7 +52,9 @@ struct Mpeg1State {
     bool audio_on = false;
     SAMPLE* ring = nullptr;
     int voice = -1;
+    std::unique_ptr<RingConverter> converter;  // when the ring plays at the mixer's rate
     std::optional<Mpeg1SoundRing> ring_writer; // over the ring sample's data
+    std::uint64_t voice_tick = 0;              // `Kaxo.ticks` when the voice was last followed
 
     Mpeg1State() = default;
     Mpeg1State(const Mpeg1State&) = delete;
@@ -56,6 +77,23 @@ struct Mpeg1State {
     }
 
     void silence_ring() { ring_writer->silence(); }
+
+    // Whether the pictures follow the voice: sound is on, the stream has some, and a driver
+    // plays it (the silent one moves no voice).
+    bool paced_by_voice() const {
+        return audio_on && player->audio && digi_driver && digi_driver->id != DIGI_NONE;
+    }
+    // Starts the voice over the silent ring when it does not play yet, and follows it.
+    void follow_voice() {
+        const std::uint64_t now = kaxo::ticks();
+        if (voice_get_position(voice) < 0) {
+            voice_start(voice);
+            voice_tick = now;
+        }
+        ring_writer->follow_voice(voice_get_position(voice),
+                                  static_cast<double>(now - voice_tick) / 1000.0);
+        voice_tick = now;
+    }
 };
 
 void show_frame(mpeg1_player*, mpeg1_frame* picture, void* user) {
@@ -70,9 +108,8 @@ void show_frame(mpeg1_player*, mpeg1_frame* picture, void* user) {
 void feed_audio(mpeg1_player* player, mpeg1_samples* samples, void* user) {
     auto* state = static_cast<Mpeg1State*>(user);
     if (!state->audio_on) return;
-    const double ahead = (samples->time - mpeg1_player_time(player)) * state->ring->freq;
-    state->ring_writer->write(*samples, voice_get_position(state->voice), ahead);
-    if (voice_get_position(state->voice) == -1) voice_start(state->voice);
+    if (voice_get_position(state->voice) < 0) state->follow_voice();
+    state->ring_writer->write(*samples, mpeg1_player_time(player));
 }
 
 Mpeg1State& open_state(script::Call& call) {
@@ -109,10 +146,15 @@ void construct(script::Call& call) {
         if (!state->frame) script::fail("Out of memory");
         clear_bitmap(state->frame);
     }
-    state->ring = create_sample(16, 0, rate, mpeg1_ring_points);
+    const int ring_rate = kaxo::media::playback_rate(rate);
+    state->ring = create_sample(16, 0, ring_rate, mpeg1_ring_points);
     if (!state->ring) script::fail("Out of memory");
+    if (ring_rate != rate) state->converter = std::make_unique<RingConverter>(rate, ring_rate);
+    // The mixer may be reading the chunk after the voice's reported position already.
+    const int guard = Kaxo.sound_available ? get_mixer_buffer_length() : 0;
     state->ring_writer.emplace(std::span(static_cast<std::uint16_t*>(state->ring->data),
-                                         static_cast<std::size_t>(mpeg1_ring_points)));
+                                         static_cast<std::size_t>(mpeg1_ring_points)),
+                               rate, ring_rate, state->converter.get(), guard);
     state->silence_ring();
     state->voice = allocate_voice(state->ring);
     if (state->voice < 0) script::fail("Out of memory");
@@ -123,7 +165,7 @@ void construct(script::Call& call) {
     mpeg1_player_set_video_sink(player, show_frame, state.get());
     mpeg1_player_set_audio_sink(player, feed_audio, state.get());
     // Audio is decoded ahead by half the ring: the voice plays the other half meanwhile.
-    mpeg1_player_set_audio_lead(player, mpeg1_ring_lead(rate));
+    mpeg1_player_set_audio_lead(player, mpeg1_ring_lead(ring_rate));
     state->audio_on = want_audio;
 
     const double framerate = width > 0 ? mpeg1_player_framerate(player) : 0;
@@ -176,16 +218,27 @@ void play(script::Call& call) {
     state.x = x;
     state.y = y;
     const std::uint64_t now = kaxo::ticks();
-    const double elapsed = static_cast<double>(now - state.last_tick) / 1000.0;
+    double elapsed = static_cast<double>(now - state.last_tick) / 1000.0;
     state.last_tick = now;
-    if (mpeg1_player_init_decoders(state.player)) mpeg1_player_run(state.player, elapsed);
-    if (mpeg1_player_ended(state.player)) state.silence_ring();
+    if (!mpeg1_player_init_decoders(state.player)) return;
+    if (state.paced_by_voice()) {
+        // The clock goes to the moment of the stream that the voice has reached, and never
+        // back: sound written ahead of the voice has its place there already.
+        state.follow_voice();
+        const double time = mpeg1_player_time(state.player);
+        elapsed = std::max(0.0, state.ring_writer->voice_time(time) - time);
+    }
+    mpeg1_player_run(state.player, elapsed);
+    // The last sound that the converter holds plays out too; the voice silences the ring
+    // behind it, so that the ended stream is silent.
+    if (state.paced_by_voice()) state.ring_writer->drain_near_end(mpeg1_ring_lead_points / 2);
 }
 
 void seek(script::Call& call) {
     open_state(call);
     const double seconds = call.number(1);
     Mpeg1State& state = open_state(call); // the conversion may have closed it
+    if (state.paced_by_voice()) state.follow_voice();
     state.ring_writer->restart();
     if (!mpeg1_player_seek(state.player, seconds, true)) script::fail("Seek failed");
 }
