@@ -10,6 +10,7 @@
 #include "media/sound_rate.h"
 #include "mpeg1_colour.h"
 #include "mpeg1_player.h"
+#include "mpeg1_ring_converter.h"
 #include "mpeg1_sound_ring.h"
 #include "script/define.h"
 
@@ -27,21 +28,6 @@ constexpr int full_volume = 255;
 constexpr int centre_pan = 128;
 constexpr int pixel_bytes = 4;
 
-// The stream's sound at the mixer's rate.
-class RingConverter final : public Mpeg1Converter {
-  public:
-    RingConverter(int from_rate, int to_rate) : resampler_(from_rate, to_rate) {}
-    void process(std::span<const float> in, std::vector<float>& out) override {
-        resampler_.process(in, out);
-    }
-    void flush(std::vector<float>& out) override { resampler_.flush(out); }
-    void clear() override { resampler_.clear(); }
-    bool holding() const override { return resampler_.holding(); }
-
-  private:
-    kaxo::media::Resampler resampler_;
-};
-
 struct Mpeg1State {
     static constexpr const char* tag = "MPEG1";
     mpeg1_player* player = nullptr;
@@ -52,9 +38,9 @@ struct Mpeg1State {
     bool audio_on = false;
     SAMPLE* ring = nullptr;
     int voice = -1;
-    std::unique_ptr<RingConverter> converter;  // when the ring plays at the mixer's rate
-    std::optional<Mpeg1SoundRing> ring_writer; // over the ring sample's data
-    std::uint64_t voice_tick = 0;              // `Kaxo.ticks` when the voice was last followed
+    std::unique_ptr<Mpeg1RingConverter> converter; // when the ring plays at the mixer's rate
+    std::optional<Mpeg1SoundRing> ring_writer;     // over the ring sample's data
+    std::uint64_t voice_tick = 0;                  // `Kaxo.ticks` when the voice was last followed
 
     Mpeg1State() = default;
     Mpeg1State(const Mpeg1State&) = delete;
@@ -149,7 +135,7 @@ void construct(script::Call& call) {
     const int ring_rate = kaxo::media::playback_rate(rate);
     state->ring = create_sample(16, 0, ring_rate, mpeg1_ring_points);
     if (!state->ring) script::fail("Out of memory");
-    if (ring_rate != rate) state->converter = std::make_unique<RingConverter>(rate, ring_rate);
+    if (ring_rate != rate) state->converter = std::make_unique<Mpeg1RingConverter>(rate, ring_rate);
     // The mixer may be reading the chunk after the voice's reported position already.
     const int guard = Kaxo.sound_available ? get_mixer_buffer_length() : 0;
     state->ring_writer.emplace(std::span(static_cast<std::uint16_t*>(state->ring->data),

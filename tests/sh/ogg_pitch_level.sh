@@ -48,32 +48,20 @@ HOME=$work timeout -k 5 60 "$kaxo" -r play.js "$(cut -d' ' -f1 tones.txt | paste
     >stdout 2>stderr || true
 grep -qx "TEST END" stdout || { echo "FAIL: the script"; cat stdout; grep -v '^ALSA' stderr; exit 1; }
 
-python3 - captured.wav tones.txt <<'PY'
-import array, math, sys, wave
+python3 - captured.wav tones.txt "$tests/lib" <<'PY'
+import math, sys
+sys.path.insert(0, sys.argv[3])
+from tones import pitch, recording, stretches
 
-w = wave.open(sys.argv[1])
-rate = w.getframerate()
-# The media library writes unsigned 16-bit samples to this device; silence is 32768.
-data = [v - 32768 for v in array.array("H", w.readframes(w.getnframes()))]
-left = data[0::w.getnchannels()]
+rate, left, _ = recording(sys.argv[1])
 tones = [line.split() for line in open(sys.argv[2])]
-
-loud = [i for i, v in enumerate(left) if abs(v) > 1000]
-stretches = []
-for i in loud:
-    if stretches and i - stretches[-1][1] < rate // 100:
-        stretches[-1][1] = i
-    else:
-        stretches.append([i, i])
-if len(stretches) != len(tones):
-    sys.exit("FAIL: %d tones were heard, %d were played" % (len(stretches), len(tones)))
+found = stretches(left, 1000, rate, len(tones))
 
 failed = False
 levels = []
-for (name, own, channels), (start, end) in zip(tones, stretches):
+for (name, own, channels), (start, end) in zip(tones, found):
     x = left[start:end + 1]
-    rising = [k + x[k] / (x[k] - x[k + 1]) for k in range(len(x) - 1) if x[k] < 0 <= x[k + 1]]
-    pitch = (len(rising) - 1) * rate / (rising[-1] - rising[0])
+    heard = pitch(x, rate)
     seconds = len(x) / rate
     # The level of the steady middle of the tone, and its peak: a sine's is 3 dB above its
     # level, a clipped one's less, for its tops are flat.
@@ -82,11 +70,11 @@ for (name, own, channels), (start, end) in zip(tones, stretches):
     peak = max(abs(v) for v in middle)
     crest = 20 * math.log10(peak / level)
     levels.append(level)
-    bad = abs(pitch / 1000 - 1) > 0.0005 or abs(seconds - 1) > 0.0005 + 2 / rate
+    bad = abs(heard / 1000 - 1) > 0.0005 or abs(seconds - 1) > 0.0005 + 2 / rate
     bad |= abs(crest - 3.01) > 0.3
     failed |= bad
     print("%s%-13s %s Hz, %s channels: %.3f Hz, %.5f s, level %.0f, peak %.2f dB above it" % (
-        "FAIL " if bad else "", name, own, channels, pitch, seconds, level, crest))
+        "FAIL " if bad else "", name, own, channels, heard, seconds, level, crest))
 # Mono and stereo of one sound are equally loud, at every rate.
 spread = 20 * math.log10(max(levels) / min(levels))
 print("levels within %.2f dB" % spread)

@@ -80,40 +80,21 @@ list=$(paste -sd ';' tones.txt)
 HOME=$work timeout -k 5 90 "$kaxo" -r play.js "$list" >stdout 2>stderr || true
 grep -qx "TEST END" stdout || { echo "FAIL: the script"; cat stdout; grep -v '^ALSA' stderr; exit 1; }
 
-python3 - captured.wav tones.txt <<'PY'
-import array, sys, wave
+python3 - captured.wav tones.txt "$tests/lib" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[3])
+from tones import pitch, recording, stretches
 
-w = wave.open(sys.argv[1])
-rate, channels = w.getframerate(), w.getnchannels()
-if w.getsampwidth() != 2 or channels != 2:
-    sys.exit("FAIL: the device was opened as %d bytes, %d channels" % (w.getsampwidth(), channels))
-# The media library writes unsigned 16-bit samples to this device; silence is 32768.
-data = [v - 32768 for v in array.array("H", w.readframes(w.getnframes()))]
-left, right = data[0::2], data[1::2]
+rate, left, right = recording(sys.argv[1])
 tones = [line.split() for line in open(sys.argv[2])]
-
-# The tones, each a stretch of sound with less than 10 ms of quiet inside it.
-loud = [i for i, v in enumerate(left) if abs(v) > 300]
-stretches = []
-for i in loud:
-    if stretches and i - stretches[-1][1] < rate // 100:
-        stretches[-1][1] = i
-    else:
-        stretches.append([i, i])
-if len(stretches) != len(tones):
-    sys.exit("FAIL: %d tones were heard, %d were played" % (len(stretches), len(tones)))
-
-def pitch(x):
-    """Cycles per second from the first to the last rising zero crossing."""
-    rising = [k + x[k] / (x[k] - x[k + 1]) for k in range(len(x) - 1) if x[k] < 0 <= x[k + 1]]
-    return (len(rising) - 1) * rate / (rising[-1] - rising[0])
+found = stretches(left, 300, rate, len(tones))
 
 failed = False
-for (name, own, bits, want_left, want_right), (start, end) in zip(tones, stretches):
+for (name, own, bits, want_left, want_right), (start, end) in zip(tones, found):
     seconds = (end - start + 1) / rate
     # Stereo samples keep their channels; mono ones sound in both.
     want = (float(want_left), float(want_right) if want_right != "0" else float(want_left))
-    got = (pitch(left[start:end + 1]), pitch(right[start:end + 1]))
+    got = (pitch(left[start:end + 1], rate), pitch(right[start:end + 1], rate))
     errors = [abs(g / w_ - 1) for g, w_ in zip(got, want)]
     bad = max(errors) > 0.0005 or abs(seconds - 1) > 0.0005 + 2 / rate
     failed |= bad

@@ -3,6 +3,7 @@
 // and a reserved picture rate.
 #include "media/sound_rate.h"
 #include "mpeg1_clips.h"
+#include "mpeg1_ring_converter.h"
 #include "mpeg1_sound_ring.h"
 
 #include <gtest/gtest.h>
@@ -32,21 +33,6 @@ Player open(const Bytes& bytes) {
 
 void ignore_picture(mpeg1_player*, mpeg1_frame*, void*) {}
 
-// The stream's sound at the mixer's rate, as the class converts it.
-class TestConverter final : public Mpeg1Converter {
-  public:
-    TestConverter(int from, int to) : resampler_(from, to) {}
-    void process(std::span<const float> in, std::vector<float>& out) override {
-        resampler_.process(in, out);
-    }
-    void flush(std::vector<float>& out) override { resampler_.flush(out); }
-    void clear() override { resampler_.clear(); }
-    bool holding() const override { return resampler_.holding(); }
-
-  private:
-    kaxo::media::Resampler resampler_;
-};
-
 constexpr int mixer_rate = 44100;
 constexpr int mixer_chunk = 1024;
 
@@ -55,7 +41,7 @@ constexpr int mixer_chunk = 1024;
 // the position it reports is the end of what it has taken.
 struct Listener {
     std::vector<std::uint16_t> points = std::vector<std::uint16_t>(mpeg1_ring_points, 0x8000);
-    std::unique_ptr<TestConverter> converter;
+    std::unique_ptr<Mpeg1RingConverter> converter;
     std::optional<Mpeg1SoundRing> ring;
     double speed = 1;
     double due = 0; // points owed to the voice for the time that passed
@@ -65,7 +51,7 @@ struct Listener {
 
     Listener(int samplerate, double voice_speed) : speed(voice_speed) {
         if (samplerate != mixer_rate)
-            converter = std::make_unique<TestConverter>(samplerate, mixer_rate);
+            converter = std::make_unique<Mpeg1RingConverter>(samplerate, mixer_rate);
         ring.emplace(points, samplerate, mixer_rate, converter.get(), mixer_chunk);
     }
     int position() const { return static_cast<int>(heard.size() % mpeg1_ring_points); }
