@@ -41,6 +41,7 @@ struct Mpeg1State {
     std::unique_ptr<Mpeg1RingConverter> converter; // when the ring plays at the mixer's rate
     std::optional<Mpeg1SoundRing> ring_writer;     // over the ring sample's data
     std::uint64_t voice_tick = 0;                  // `Kaxo.ticks` when the voice was last followed
+    bool voice_once = false; // the stream has ended: the voice plays the ring to its end, once
 
     Mpeg1State() = default;
     Mpeg1State(const Mpeg1State&) = delete;
@@ -64,6 +65,13 @@ struct Mpeg1State {
 
     void silence_ring() { ring_writer->silence(); }
 
+    // The stream starts again: the voice loops over the ring as long as it plays.
+    void restart_ring() {
+        if (voice_once) voice_set_playmode(voice, PLAYMODE_LOOP);
+        voice_once = false;
+        ring_writer->restart();
+    }
+
     // Whether the pictures follow the voice: sound is on, the stream has some, and a driver
     // plays it (the silent one moves no voice).
     bool paced_by_voice() const {
@@ -73,7 +81,9 @@ struct Mpeg1State {
     void follow_voice() {
         const std::uint64_t now = kaxo::ticks();
         if (voice_get_position(voice) < 0) {
+            voice_set_position(voice, 0);
             voice_start(voice);
+            ring_writer->voice_restarted();
             voice_tick = now;
         }
         ring_writer->follow_voice(voice_get_position(voice),
@@ -183,7 +193,7 @@ void close(script::Call& call) {
 void rewind(script::Call& call) {
     Mpeg1State& state = open_state(call);
     state.silence_ring();
-    state.ring_writer->restart();
+    state.restart_ring();
     mpeg1_player_rewind(state.player);
     state.last_tick = 0;
 }
@@ -207,7 +217,8 @@ void play(script::Call& call) {
     double elapsed = static_cast<double>(now - state.last_tick) / 1000.0;
     state.last_tick = now;
     if (!mpeg1_player_init_decoders(state.player)) return;
-    if (state.paced_by_voice()) {
+    const bool paced = state.paced_by_voice();
+    if (paced && !state.voice_once) {
         // The clock goes to the moment of the stream that the voice has reached, and never
         // back: sound written ahead of the voice has its place there already.
         state.follow_voice();
@@ -215,17 +226,26 @@ void play(script::Call& call) {
         elapsed = std::max(0.0, state.ring_writer->voice_time(time) - time);
     }
     mpeg1_player_run(state.player, elapsed);
-    // The last sound that the converter holds plays out too; the voice silences the ring
-    // behind it, so that the ended stream is silent.
-    if (state.paced_by_voice()) state.ring_writer->drain_near_end(mpeg1_ring_lead_points / 2);
+    if (!paced || state.voice_once) return;
+    if (!mpeg1_player_ended(state.player)) {
+        state.ring_writer->drain_near_end(mpeg1_ring_lead_points / 2);
+        return;
+    }
+    // The last of the sound plays out, then silence: once nothing more comes before the ring's
+    // end, the voice plays to that end and stops there, also when `Play` is no longer called.
+    state.ring_writer->end();
+    if (state.ring_writer->rest_before_ring_end()) {
+        voice_set_playmode(state.voice, PLAYMODE_PLAY);
+        state.voice_once = true;
+    }
 }
 
 void seek(script::Call& call) {
     open_state(call);
     const double seconds = call.number(1);
     Mpeg1State& state = open_state(call); // the conversion may have closed it
-    if (state.paced_by_voice()) state.follow_voice();
-    state.ring_writer->restart();
+    if (state.paced_by_voice() && !state.voice_once) state.follow_voice();
+    state.restart_ring();
     if (!mpeg1_player_seek(state.player, seconds, true)) script::fail("Seek failed");
 }
 

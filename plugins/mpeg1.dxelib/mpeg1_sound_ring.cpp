@@ -103,3 +103,21 @@ void Mpeg1SoundRing::drain_near_end(int points) {
     // Whatever comes next starts a run of its own.
     next_point_.reset();
 }
+
+void Mpeg1SoundRing::end() {
+    drain_near_end(static_cast<int>(points_.size()));
+    silence_range(std::max(written_, voice_), voice_ + static_cast<std::int64_t>(points_.size()));
+}
+
+bool Mpeg1SoundRing::rest_before_ring_end() const {
+    const auto size = static_cast<std::int64_t>(points_.size());
+    return voice_ % size + std::max<std::int64_t>(0, written_ - voice_) <= size;
+}
+
+void Mpeg1SoundRing::voice_restarted() {
+    const auto size = static_cast<std::int64_t>(points_.size());
+    voice_ = (std::max(voice_, written_) + size - 1) / size * size;
+    written_ = std::max(written_, voice_);
+    last_position_ = 0;
+    voice_known_ = true;
+}

@@ -69,6 +69,14 @@ class Mpeg1SoundRing {
     // Writes out what the converter holds once the voice comes within `points` of the end of
     // the written sound: at the end of the stream, or when the decoding falls behind.
     void drain_near_end(int points);
+    // The stream has ended: what the converter holds is written, and all but the sound still
+    // to come is silenced.
+    void end();
+    // Whether the sound still to come lies before the ring's last point, so that a voice that
+    // plays the ring once more to its end, and stops there, plays all of it.
+    bool rest_before_ring_end() const;
+    // The voice starts (again) at the ring's first point, which follows all that is written.
+    void voice_restarted();
 
     // Counted in points since the voice started: where the voice is and how far sound is
     // written.
