@@ -1,12 +1,13 @@
 # A sound server of the test's own, paced in real time: a PulseAudio daemon in a folder of its
-# own, which no other server or test shares, with ALSA's default device pointed at it for the
+# own (inside the test's scratch folder `work` when there is one), which no other server or
+# test shares, with ALSA's default device pointed at it for the
 # programs that the test starts. Usage: start_pulse SINK...; makes a null sink of each name,
 # whose sound `parec -d SINK.monitor` records, sets `pulse` to the daemon's process, for the
 # caller to end, and exports what the programs need to find it (a program plays to the sink
 # that PULSE_SINK names).
 start_pulse() {
     local folder
-    folder=$(mktemp -d)
+    folder=$(mktemp -d -p "${work:-${TMPDIR:-/tmp}}")
     mkdir -p "$folder/runtime"
     {
         for sink in "$@"; do
