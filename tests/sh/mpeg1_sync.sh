@@ -27,7 +27,8 @@ sox -n -r 44100 -b 16 -c 1 flash.wav synth 0.02 sine 3000 vol 0.8
 
 cat >sync.js <<'JS'
 // Plays the clip; the first time each flash is on the screen, a click of the script's own,
-// unless the frame came late (it then shows the flash late). Late frames are told.
+// unless the frame came late (it then shows the flash late): at 100 frames a second, more
+// than 15 ms after the one before. Late frames are told.
 var clip, flash, lit = false, last = 0;
 function Setup() {
     clip = new MPEG1(ARGS[1], true);
@@ -37,11 +38,11 @@ function Setup() {
 function Loop() {
     var now = Date.now(), gap = last ? now - last : 0;
     last = now;
-    if (gap > 25) Println("LATE " + gap);
+    if (gap > 15) Println("LATE " + gap);
     clip.Play(0, 0);
     var white = (GetPixel(32, 24) & 0xFFFFFF) > 0x808080;
     if (white && !lit) {
-        if (gap <= 25) flash.Play(255, 0, false);
+        if (gap <= 15) flash.Play(255, 0, false);
         Println("FLASH " + clip.CurrentTime().toFixed(3) + " " + gap);
     }
     lit = white;
