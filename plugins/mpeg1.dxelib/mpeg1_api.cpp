@@ -1,17 +1,22 @@
 // The script class `MPEG1`: one open stream, played by `Play(x, y)` once per frame. Pictures are
 // converted into a frame bitmap and blitted to the render target; audio goes into a ring sample
-// of 16 frames that a looping voice plays.
+// that a looping voice plays, at the mixer's rate where the mixer would play the stream's own
+// rate flat. While the voice sounds, the pictures follow its position (mpeg1_sound_ring.h);
+// without sound they follow the program's clock.
 #include "mpeg1_module.h"
 
 #include "core/kaxo.h"
 #include "core/log.h"
+#include "media/sound_rate.h"
 #include "mpeg1_colour.h"
 #include "mpeg1_player.h"
+#include "mpeg1_ring_converter.h"
 #include "mpeg1_sound_ring.h"
 #include "script/define.h"
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -33,7 +38,10 @@ struct Mpeg1State {
     bool audio_on = false;
     SAMPLE* ring = nullptr;
     int voice = -1;
-    std::optional<Mpeg1SoundRing> ring_writer; // over the ring sample's data
+    std::unique_ptr<Mpeg1RingConverter> converter; // when the ring plays at the mixer's rate
+    std::optional<Mpeg1SoundRing> ring_writer;     // over the ring sample's data
+    std::uint64_t voice_tick = 0;                  // `Kaxo.ticks` when the voice was last followed
+    bool voice_once = false; // the stream has ended: the voice plays the ring to its end, once
 
     Mpeg1State() = default;
     Mpeg1State(const Mpeg1State&) = delete;
@@ -56,6 +64,32 @@ struct Mpeg1State {
     }
 
     void silence_ring() { ring_writer->silence(); }
+
+    // The stream starts again: the voice loops over the ring as long as it plays.
+    void restart_ring() {
+        if (voice_once) voice_set_playmode(voice, PLAYMODE_LOOP);
+        voice_once = false;
+        ring_writer->restart();
+    }
+
+    // Whether the pictures follow the voice: sound is on, the stream has some, and a driver
+    // plays it (the silent one moves no voice).
+    bool paced_by_voice() const {
+        return audio_on && player->audio && digi_driver && digi_driver->id != DIGI_NONE;
+    }
+    // Starts the voice over the silent ring when it does not play yet, and follows it.
+    void follow_voice() {
+        const std::uint64_t now = kaxo::ticks();
+        if (voice_get_position(voice) < 0) {
+            voice_set_position(voice, 0);
+            voice_start(voice);
+            ring_writer->voice_restarted();
+            voice_tick = now;
+        }
+        ring_writer->follow_voice(voice_get_position(voice),
+                                  static_cast<double>(now - voice_tick) / 1000.0);
+        voice_tick = now;
+    }
 };
 
 void show_frame(mpeg1_player*, mpeg1_frame* picture, void* user) {
@@ -70,9 +104,8 @@ void show_frame(mpeg1_player*, mpeg1_frame* picture, void* user) {
 void feed_audio(mpeg1_player* player, mpeg1_samples* samples, void* user) {
     auto* state = static_cast<Mpeg1State*>(user);
     if (!state->audio_on) return;
-    const double ahead = (samples->time - mpeg1_player_time(player)) * state->ring->freq;
-    state->ring_writer->write(*samples, voice_get_position(state->voice), ahead);
-    if (voice_get_position(state->voice) == -1) voice_start(state->voice);
+    if (voice_get_position(state->voice) < 0) state->follow_voice();
+    state->ring_writer->write(*samples, mpeg1_player_time(player));
 }
 
 Mpeg1State& open_state(script::Call& call) {
@@ -109,10 +142,15 @@ void construct(script::Call& call) {
         if (!state->frame) script::fail("Out of memory");
         clear_bitmap(state->frame);
     }
-    state->ring = create_sample(16, 0, rate, mpeg1_ring_points);
+    const int ring_rate = kaxo::media::playback_rate(rate);
+    state->ring = create_sample(16, 0, ring_rate, mpeg1_ring_points);
     if (!state->ring) script::fail("Out of memory");
+    if (ring_rate != rate) state->converter = std::make_unique<Mpeg1RingConverter>(rate, ring_rate);
+    // The mixer may be reading the chunk after the voice's reported position already.
+    const int guard = Kaxo.sound_available ? get_mixer_buffer_length() : 0;
     state->ring_writer.emplace(std::span(static_cast<std::uint16_t*>(state->ring->data),
-                                         static_cast<std::size_t>(mpeg1_ring_points)));
+                                         static_cast<std::size_t>(mpeg1_ring_points)),
+                               rate, ring_rate, state->converter.get(), guard);
     state->silence_ring();
     state->voice = allocate_voice(state->ring);
     if (state->voice < 0) script::fail("Out of memory");
@@ -123,7 +161,7 @@ void construct(script::Call& call) {
     mpeg1_player_set_video_sink(player, show_frame, state.get());
     mpeg1_player_set_audio_sink(player, feed_audio, state.get());
     // Audio is decoded ahead by half the ring: the voice plays the other half meanwhile.
-    mpeg1_player_set_audio_lead(player, mpeg1_ring_lead(rate));
+    mpeg1_player_set_audio_lead(player, mpeg1_ring_lead(ring_rate));
     state->audio_on = want_audio;
 
     const double framerate = width > 0 ? mpeg1_player_framerate(player) : 0;
@@ -155,7 +193,7 @@ void close(script::Call& call) {
 void rewind(script::Call& call) {
     Mpeg1State& state = open_state(call);
     state.silence_ring();
-    state.ring_writer->restart();
+    state.restart_ring();
     mpeg1_player_rewind(state.player);
     state.last_tick = 0;
 }
@@ -176,17 +214,38 @@ void play(script::Call& call) {
     state.x = x;
     state.y = y;
     const std::uint64_t now = kaxo::ticks();
-    const double elapsed = static_cast<double>(now - state.last_tick) / 1000.0;
+    double elapsed = static_cast<double>(now - state.last_tick) / 1000.0;
     state.last_tick = now;
-    if (mpeg1_player_init_decoders(state.player)) mpeg1_player_run(state.player, elapsed);
-    if (mpeg1_player_ended(state.player)) state.silence_ring();
+    if (!mpeg1_player_init_decoders(state.player)) return;
+    const bool paced = state.paced_by_voice();
+    if (paced && !state.voice_once) {
+        // The clock goes to the moment of the stream that the voice has reached, and never
+        // back: sound written ahead of the voice has its place there already.
+        state.follow_voice();
+        const double time = mpeg1_player_time(state.player);
+        elapsed = std::max(0.0, state.ring_writer->voice_time(time) - time);
+    }
+    mpeg1_player_run(state.player, elapsed);
+    if (!paced || state.voice_once) return;
+    if (!mpeg1_player_ended(state.player)) {
+        state.ring_writer->drain_near_end(mpeg1_ring_lead_points / 2);
+        return;
+    }
+    // The last of the sound plays out, then silence: once nothing more comes before the ring's
+    // end, the voice plays to that end and stops there, also when `Play` is no longer called.
+    state.ring_writer->end();
+    if (state.ring_writer->rest_before_ring_end()) {
+        voice_set_playmode(state.voice, PLAYMODE_PLAY);
+        state.voice_once = true;
+    }
 }
 
 void seek(script::Call& call) {
     open_state(call);
     const double seconds = call.number(1);
     Mpeg1State& state = open_state(call); // the conversion may have closed it
-    state.ring_writer->restart();
+    if (state.paced_by_voice() && !state.voice_once) state.follow_voice();
+    state.restart_ring();
     if (!mpeg1_player_seek(state.player, seconds, true)) script::fail("Seek failed");
 }
 

@@ -1,17 +1,22 @@
 // The script class `Ogg`: an Ogg Vorbis file decoded as one mono channel into a 16-bit audio
-// stream of the sound output. Decoding happens only in `Play()`, which fills every stream
-// buffer that the mixer has finished with, so a script calls it once a frame.
+// stream of the sound output, resampled to the mixer's rate where the mixer would play the
+// file's own rate flat. Decoding happens only in `Play()`, which fills every stream buffer that
+// the mixer has finished with, so a script calls it once a frame.
 #include "vorbis_api.h"
 
 #include "core/kaxo.h"
 #include "core/log.h"
+#include "media/sound_rate.h"
+#include "ogg_mono.h"
 #include "ogg_open.h"
 #include "script/define.h"
 
 #include <allegro.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kaxo {
 
@@ -25,6 +30,8 @@ constexpr int full_volume = 255;
 constexpr int centre_pan = 128;
 // The sound output's 16-bit samples are unsigned, silence in the middle.
 constexpr std::uint16_t silence = 0x8000;
+// How much is decoded at a time for a stream whose rate the mixer does not take.
+constexpr std::size_t decode_step = 4096;
 
 struct StreamStopper {
     void operator()(AUDIOSTREAM* s) const noexcept { stop_audio_stream(s); }
@@ -36,14 +43,62 @@ struct OggRecord {
     vorbis::Decoder decoder;
     std::unique_ptr<AUDIOSTREAM, StreamStopper> stream; // none without sound output
     std::uint32_t buffer_size = default_buffer_size;
-    std::unique_ptr<short[]> decoded;
+    std::optional<vorbis::MonoDecoder> mono;
+    // For a file at a rate that the mixer would play flat: the conversion to the stream's rate
+    // and what it gave that no stream buffer has taken yet.
+    std::unique_ptr<media::Resampler> resampler;
+    std::vector<float> decoded;
+    std::size_t taken = 0; // of `decoded`
+    bool at_end = false;
 
+    // The next `out.size()` values of the stream; silence after the end of the file.
+    void fill(std::span<std::uint16_t> out);
+    // After a seek: what was decoded before it is no longer played.
+    void restart() {
+        decoded.clear();
+        taken = 0;
+        at_end = false;
+        if (resampler) resampler->clear();
+    }
     void close() {
         stream.reset();
+        mono.reset();
         decoder.reset();
     }
     ~OggRecord() { close(); }
 };
+
+void OggRecord::fill(std::span<std::uint16_t> out) {
+    if (!resampler) {
+        // The file's rate goes to the mixer as it is: straight into the buffer.
+        if (decoded.size() < out.size()) decoded.resize(out.size());
+        const std::size_t got = at_end ? 0 : mono->decode(std::span(decoded).first(out.size()));
+        at_end = got == 0;
+        for (std::size_t i = 0; i < got; ++i)
+            out[i] = media::unsigned_point(decoded[i]);
+        std::fill(out.begin() + static_cast<long>(got), out.end(), silence);
+        return;
+    }
+    std::vector<float> step(decode_step);
+    while (decoded.size() - taken < out.size() && !at_end) {
+        const std::size_t got = mono->decode(step);
+        if (got == 0) {
+            at_end = true;
+            resampler->flush(decoded);
+        } else {
+            resampler->process(std::span(step).first(got), decoded);
+        }
+    }
+    const std::size_t ready = std::min(out.size(), decoded.size() - taken);
+    for (std::size_t i = 0; i < ready; ++i)
+        out[i] = media::unsigned_point(decoded[taken + i]);
+    std::fill(out.begin() + static_cast<long>(ready), out.end(), silence);
+    taken += ready;
+    if (taken == decoded.size()) {
+        decoded.clear();
+        taken = 0;
+    }
+}
 
 OggRecord& open_record(script::Call& call) {
     OggRecord& record = call.self<OggRecord>();
@@ -68,11 +123,14 @@ void construct(script::Call& call) {
     stb_vorbis* v = record->decoder.get();
     const stb_vorbis_info info = stb_vorbis_get_info(v);
     const stb_vorbis_comment comment = stb_vorbis_get_comment(v);
-    record->decoded = std::make_unique<short[]>(buffer_size);
+    record->mono.emplace(v);
     if (Kaxo.sound_available) {
-        record->stream.reset(play_audio_stream(static_cast<int>(buffer_size), sample_bits, 0,
-                                               static_cast<int>(info.sample_rate), full_volume,
-                                               centre_pan));
+        const int own_rate = static_cast<int>(info.sample_rate);
+        const int rate = media::playback_rate(own_rate);
+        if (rate != own_rate)
+            record->resampler = std::make_unique<media::Resampler>(own_rate, rate);
+        record->stream.reset(play_audio_stream(static_cast<int>(buffer_size), sample_bits, 0, rate,
+                                               full_volume, centre_pan));
         if (!record->stream) throw std::bad_alloc();
     }
     const double samples = stb_vorbis_stream_length_in_samples(v);
@@ -108,15 +166,7 @@ void play(script::Call& call) {
     OggRecord& record = open_record(call);
     if (!record.stream) return;
     while (void* free_buffer = get_audio_stream_buffer(record.stream.get())) {
-        auto* out = static_cast<std::uint16_t*>(free_buffer);
-        // The decoder mixes every channel of the file into the one it is asked for.
-        short* channel = record.decoded.get();
-        const int got = stb_vorbis_get_samples_short(record.decoder.get(), 1, &channel,
-                                                     static_cast<int>(record.buffer_size));
-        const auto decoded = static_cast<std::uint32_t>(std::max(got, 0));
-        for (std::uint32_t i = 0; i < decoded; ++i)
-            out[i] = static_cast<std::uint16_t>(record.decoded[i] + silence);
-        std::fill(out + decoded, out + record.buffer_size, silence);
+        record.fill(std::span(static_cast<std::uint16_t*>(free_buffer), record.buffer_size));
         free_audio_stream_buffer(record.stream.get());
     }
 }
@@ -128,10 +178,13 @@ void seek(script::Call& call) {
     if (sample < 0 || static_cast<std::uint32_t>(sample) >= length)
         script::fail("Index out of range: %ld", static_cast<long>(sample));
     stb_vorbis_seek(record.decoder.get(), static_cast<unsigned int>(sample));
+    record.restart();
 }
 
 void rewind(script::Call& call) {
-    stb_vorbis_seek_start(open_record(call).decoder.get());
+    OggRecord& record = open_record(call);
+    stb_vorbis_seek_start(record.decoder.get());
+    record.restart();
 }
 
 void current_sample(script::Call& call) {

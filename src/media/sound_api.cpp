@@ -9,6 +9,7 @@
 #include "media/image_load.h"
 #include "media/media.h"
 #include "media/sample_check.h"
+#include "media/sound_rate.h"
 #include "media/voc_load.h"
 #include "script/define.h"
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 namespace kaxo::media {
@@ -57,15 +59,28 @@ void sound_input_ready() {
     input_ready = true;
 }
 
+// A sample as the script sees it, with what the mixer plays of it: a copy at the mixer's rate
+// when the mixer would play the sample's own rate flat.
+struct LoadedSample {
+    SamplePtr own;
+    SamplePtr played; // none when the mixer plays the sample's own rate exactly
+    SAMPLE* voice_sample() const { return played ? played.get() : own.get(); }
+};
+
+// The copies that voices may play, with the rates of the samples that they stand for: a
+// voice's position is told in points of the sample's own rate.
+std::unordered_map<const SAMPLE*, int> own_rates;
+
 // Collected while it plays, a sample is stopped first: a voice must never read freed memory.
 void finalize_sample(js_State*, void* data) {
-    auto* s = static_cast<SAMPLE*>(data);
-    if (Kaxo.sound_available) stop_sample(s);
-    destroy_sample(s);
+    auto* sample = static_cast<LoadedSample*>(data);
+    if (Kaxo.sound_available) stop_sample(sample->voice_sample());
+    own_rates.erase(sample->played.get());
+    delete sample;
 }
 
-SAMPLE* this_sample(script::Call& call) {
-    return static_cast<SAMPLE*>(call.userdata(0, sample_tag));
+const LoadedSample& this_sample(script::Call& call) {
+    return *static_cast<const LoadedSample*>(call.userdata(0, sample_tag));
 }
 
 SamplePtr load_entry(const std::string& name) {
@@ -97,10 +112,22 @@ void construct(script::Call& call) {
     script::collect_garbage(J);
     const std::string name = call.string(1);
     if (longer_than_a_path(name.size())) script::fail("Can't load sample '%s'", name.c_str());
-    SamplePtr sample = name.find('=') != std::string::npos ? load_entry(name) : load_file(name);
-    if (!sample) script::fail("Can't load sample '%s'", name.c_str());
-    SAMPLE* s = sample.get();
-    script::push_userdata(J, sample_tag, s, finalize_sample, script::Prototype::constructor);
+    auto sample = std::make_unique<LoadedSample>();
+    sample->own = name.find('=') != std::string::npos ? load_entry(name) : load_file(name);
+    if (!sample->own) script::fail("Can't load sample '%s'", name.c_str());
+    const SAMPLE* s = sample->own.get();
+    if (const int rate = playback_rate(s->freq); rate != s->freq) {
+        sample->played.reset(resampled_sample(*s, rate));
+        if (!sample->played) throw std::bad_alloc();
+        own_rates.emplace(sample->played.get(), s->freq);
+    }
+    try {
+        script::push_userdata(J, sample_tag, sample.get(), finalize_sample,
+                              script::Prototype::constructor);
+    } catch (...) {
+        own_rates.erase(sample->played.get());
+        throw;
+    }
     sample.release();
     script::push(J, std::string_view(name));
     script::define_property(J, -2, "filename", script::descriptive_attributes);
@@ -118,12 +145,12 @@ void construct(script::Call& call) {
 void play(script::Call& call) {
     const int volume = call.int16(1), pan = call.int16(2);
     const bool loop = call.boolean(3);
-    SAMPLE* s = this_sample(call);
+    const LoadedSample& sample = this_sample(call);
     if (!Kaxo.sound_available) {
         call.result_null();
         return;
     }
-    const int voice = play_sample(s, volume, pan, own_frequency, loop);
+    const int voice = play_sample(sample.voice_sample(), volume, pan, own_frequency, loop);
     if (voice < 0) {
         call.result_null();
         return;
@@ -132,8 +159,8 @@ void play(script::Call& call) {
 }
 
 void stop(script::Call& call) {
-    SAMPLE* s = this_sample(call);
-    if (Kaxo.sound_available) stop_sample(s);
+    const LoadedSample& sample = this_sample(call);
+    if (Kaxo.sound_available) stop_sample(sample.voice_sample());
 }
 
 double stored_value(const SAMPLE* s, std::size_t i) {
@@ -144,7 +171,7 @@ double stored_value(const SAMPLE* s, std::size_t i) {
 void get(script::Call& call) {
     js_State* J = call.state();
     const std::uint32_t index = call.uint32(1);
-    SAMPLE* s = this_sample(call);
+    const SAMPLE* s = this_sample(call).own.get();
     if (index >= s->len)
         script::fail("Sample index %d out of range, %ld max.", static_cast<int>(index),
                      static_cast<long>(s->len));
@@ -164,7 +191,15 @@ void voice_get_position_(script::Call& call) {
         call.result(-1);
         return;
     }
-    call.result(voice_get_position(static_cast<int>(voice)));
+    const int position = voice_get_position(static_cast<int>(voice));
+    const SAMPLE* playing = position >= 0 ? voice_check(static_cast<int>(voice)) : nullptr;
+    const auto copy = own_rates.find(playing);
+    if (copy == own_rates.end()) {
+        call.result(position);
+        return;
+    }
+    call.result(
+        static_cast<double>(static_cast<std::int64_t>(position) * copy->second / playing->freq));
 }
 
 void sound_input_source(script::Call& call) {

@@ -1,13 +1,17 @@
-// The MPEG-1 player as a user meets it over time: the sound ring against a voice that plays it
-// in real time, the clock at the end, streams cut into packets of a few bytes, and a reserved
-// picture rate.
+// The MPEG-1 player as a user meets it over time: the sound ring and the pictures against a
+// voice that plays it in real time, the clock at the end, streams cut into packets of a few bytes,
+// and a reserved picture rate.
+#include "media/sound_rate.h"
 #include "mpeg1_clips.h"
+#include "mpeg1_ring_converter.h"
 #include "mpeg1_sound_ring.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,53 +28,52 @@ Player open(const Bytes& bytes) {
 
 void ignore_picture(mpeg1_player*, mpeg1_frame*, void*) {}
 
-// The ring sample and a voice that loops over it in real time from the moment it is started,
-// as the media library's voice does; every point that it plays is kept.
+constexpr int mixer_rate = 44100;
+constexpr int mixer_chunk = 1024;
+
+// The ring sample and a mixer voice that loops over it, a chunk at a time, at a rate of its own
+// that differs from the program's clock by `speed`; every point that it plays is kept, and
+// the position it reports is the end of what it has taken.
 struct Listener {
     std::vector<std::uint16_t> points = std::vector<std::uint16_t>(mpeg1_ring_points, 0x8000);
-    Mpeg1SoundRing ring{points};
-    int rate = 0;
-    bool playing = false;
-    double due = 0; // points owed to the voice for the time that passed, fractions carried on
+    std::unique_ptr<Mpeg1RingConverter> converter;
+    std::optional<Mpeg1SoundRing> ring;
+    double speed = 1;
+    double due = 0; // points owed to the voice for the time that passed
     std::vector<std::uint16_t> heard;
-    // A restart (rewind, seek) and its first frame: the voice's count when it was written,
-    // how many points its time lay ahead of the clock, and where the voice will hear it.
-    struct Restart {
-        std::size_t heard_at = 0;
-        double ahead = 0;
-        std::size_t heard_from = 0;
-    };
-    bool restarted = false;
-    Restart restart;
+    // For every picture shown: its time, and how many points the voice had taken then.
+    std::vector<std::pair<double, std::size_t>> shown;
 
-    int position() const {
-        return playing ? static_cast<int>(heard.size() % mpeg1_ring_points) : -1;
+    Listener(int samplerate, double voice_speed) : speed(voice_speed) {
+        if (samplerate != mixer_rate)
+            converter = std::make_unique<Mpeg1RingConverter>(samplerate, mixer_rate);
+        ring.emplace(points, samplerate, mixer_rate, converter.get(), mixer_chunk);
     }
+    int position() const { return static_cast<int>(heard.size() % mpeg1_ring_points); }
     void play_for(double seconds) {
-        if (!playing) return;
-        due += seconds * rate;
-        for (; due >= 1; due -= 1)
-            heard.push_back(points[heard.size() % mpeg1_ring_points]);
+        due += seconds * mixer_rate * speed;
+        for (; due >= mixer_chunk; due -= mixer_chunk)
+            for (int i = 0; i < mixer_chunk; ++i)
+                heard.push_back(points[heard.size() % mpeg1_ring_points]);
     }
 };
 
-// The audio sink of the class.
 void feed(mpeg1_player* player, mpeg1_samples* samples, void* user) {
+    static_cast<Listener*>(user)->ring->write(*samples, mpeg1_player_time(player));
+}
+
+void note_picture(mpeg1_player*, mpeg1_frame* frame, void* user) {
     auto* listener = static_cast<Listener*>(user);
-    const double ahead = (samples->time - mpeg1_player_time(player)) * listener->rate;
-    listener->ring.write(*samples, listener->position(), ahead);
-    if (listener->restarted) {
-        listener->restarted = false;
-        const std::size_t now = listener->heard.size();
-        const std::size_t slot_start =
-            static_cast<std::size_t>((listener->ring.slot() + mpeg1_ring_slots - 1) %
-                                     mpeg1_ring_slots) *
-            mpeg1_samples_per_frame;
-        const std::size_t wait =
-            (slot_start + mpeg1_ring_points - now % mpeg1_ring_points) % mpeg1_ring_points;
-        listener->restart = {now, ahead, now + wait};
-    }
-    listener->playing = true;
+    listener->shown.emplace_back(frame->time, listener->heard.size());
+}
+
+// `Play` as the class runs it while the voice sounds.
+void play_once(mpeg1_player* player, Listener& listener, double seconds) {
+    listener.play_for(seconds);
+    listener.ring->follow_voice(listener.position(), seconds);
+    const double time = mpeg1_player_time(player);
+    mpeg1_player_run(player, std::max(0.0, listener.ring->voice_time(time) - time));
+    listener.ring->drain_near_end(mpeg1_ring_lead_points / 2);
 }
 
 std::string make_clip(const TempDir& dir, int samplerate) {
@@ -84,100 +87,102 @@ std::string make_clip(const TempDir& dir, int samplerate) {
     return run(command) ? out : std::string();
 }
 
-// How many points heard from `at` on are the stream's points from `first` on, to within
-// `tolerance`.
-std::size_t agreeing_from(const std::vector<std::uint16_t>& heard, std::size_t at,
-                          const std::vector<std::uint16_t>& stream, std::size_t first,
-                          int tolerance = 0) {
-    std::size_t n = 0;
-    while (at + n < heard.size() && first + n < stream.size() &&
-           std::abs(heard[at + n] - stream[first + n]) <= tolerance)
-        ++n;
-    return n;
+// Where in `heard` the stream's points from `first` on are heard, to within one step, for
+// `length` points; none when they are not.
+std::optional<std::size_t> heard_at(const std::vector<std::uint16_t>& heard,
+                                    const std::vector<std::uint16_t>& stream, std::size_t first,
+                                    std::size_t length) {
+    for (std::size_t at = 0; at + length <= heard.size(); ++at) {
+        std::size_t n = 0;
+        while (n < length && std::abs(heard[at + n] - stream[first + n]) <= 1)
+            ++n;
+        if (n == length) return at;
+    }
+    return std::nullopt;
 }
 
-// The player feeds the ring as `Play` does, called at uneven intervals (seeded), and the voice
-// plays it meanwhile: every point heard must be the stream's point for that moment, also after
-// a rewind and after a seek, where the sound starts again within one frame.
-TEST(Mpeg1Ring, VoiceHearsTheStreamInOrder) {
+// The player runs as `Play` runs it, called at uneven intervals (seeded), while a voice whose
+// rate is up to 2 % off the program's clock plays the ring: the voice must hear the whole
+// stream once, in order, and each picture must be shown while the voice plays the sound of its
+// own time; after a rewind the same again.
+TEST(Mpeg1Ring, PicturesKeepInStepWithTheVoice) {
     TempDir dir;
     for (const int samplerate : {32000, 44100, 48000}) {
-        SCOPED_TRACE(std::to_string(samplerate) + " Hz");
-        const std::string path = make_clip(dir, samplerate);
-        ASSERT_FALSE(path.empty());
-        const Decoded whole = decode_with_player(path);
-        std::vector<std::uint16_t> stream;
-        for (const float s : whole.left)
-            stream.push_back(mpeg1_sample_point(s));
-        ASSERT_GT(stream.size(), 3u * static_cast<std::size_t>(samplerate));
-
-        Player player(mpeg1_player_open_path(path.c_str()));
-        ASSERT_TRUE(player);
-        Listener listener;
-        listener.rate = samplerate;
-        mpeg1_player_set_video_sink(player.get(), ignore_picture, nullptr);
-        mpeg1_player_set_audio_sink(player.get(), feed, &listener);
-        mpeg1_player_set_audio_lead(player.get(), mpeg1_ring_lead(samplerate));
-
-        std::mt19937 random(static_cast<unsigned>(samplerate));
-        std::uniform_real_distribution<double> interval(0.005, 0.07);
-        auto play = [&](double seconds) {
-            for (double t = 0; t < seconds && !mpeg1_player_ended(player.get());) {
-                // Now and then a call comes late, by more than a frame.
-                const double elapsed = random() % 25 == 0 ? 0.15 : interval(random);
-                listener.play_for(elapsed);
-                mpeg1_player_run(player.get(), elapsed);
-                t += elapsed;
+        for (const double speed : {0.98, 1.0, 1.02}) {
+            SCOPED_TRACE(std::to_string(samplerate) + " Hz, voice at " + std::to_string(speed));
+            const std::string path = make_clip(dir, samplerate);
+            ASSERT_FALSE(path.empty());
+            // The stream's points at the mixer's rate, converted in one go.
+            const Decoded whole = decode_with_player(path);
+            std::vector<float> converted = whole.left;
+            if (samplerate != mixer_rate) {
+                converted.clear();
+                kaxo::media::Resampler once(samplerate, mixer_rate);
+                once.process(whole.left, converted);
+                once.flush(converted);
             }
-        };
+            std::vector<std::uint16_t> stream;
+            for (const float v : converted)
+                stream.push_back(mpeg1_sample_point(v));
+            ASSERT_GT(stream.size(), 3u * mixer_rate);
 
-        play(1.2);
-        const std::size_t before_rewind = listener.heard.size();
-        listener.ring.silence();
-        listener.ring.restart();
-        listener.restarted = true;
-        mpeg1_player_rewind(player.get());
-        listener.play_for(0.03); // the first Play after a rewind only starts the clock
-        play(1.0);
-        const std::size_t before_seek = listener.heard.size();
-        const Listener::Restart rewound = listener.restart;
-        listener.ring.restart();
-        listener.restarted = true;
-        ASSERT_TRUE(mpeg1_player_seek(player.get(), 2.0, true));
-        play(100);
-        listener.play_for(0.5); // the voice plays the last frames
-        const Listener::Restart sought = listener.restart;
+            Player player(mpeg1_player_open_path(path.c_str()));
+            ASSERT_TRUE(player);
+            Listener listener(samplerate, speed);
+            mpeg1_player_set_video_sink(player.get(), note_picture, &listener);
+            mpeg1_player_set_audio_sink(player.get(), feed, &listener);
+            mpeg1_player_set_audio_lead(player.get(), mpeg1_ring_lead(mixer_rate));
 
-        EXPECT_GE(agreeing_from(listener.heard, 0, stream, 0), before_rewind) << "from the start";
-        // After a restart the new sound begins as far ahead of the voice as its time lies ahead
-        // of the clock, to within half a frame, and at the next slot at the earliest. Its first
-        // frame differs a little from the stream's, as the synthesis filter still holds the
-        // sound from before the restart; from the second frame on it is the stream's, but for
-        // the last bit: the filter's ring now starts elsewhere, so its sums are added up in
-        // another order.
-        const std::size_t slot = mpeg1_samples_per_frame;
-        for (const Listener::Restart& restart : {rewound, sought}) {
-            const double wait = static_cast<double>(restart.heard_from - restart.heard_at);
-            EXPECT_GT(wait, 0);
-            EXPECT_LE(wait, std::max(restart.ahead + slot / 2.0, static_cast<double>(slot)));
-            EXPECT_GE(wait, restart.ahead - slot / 2.0);
+            std::mt19937 random(static_cast<unsigned>(samplerate));
+            std::uniform_real_distribution<double> interval(0.005, 0.04);
+            auto play = [&](double seconds) {
+                for (double t = 0; t < seconds && !mpeg1_player_ended(player.get());) {
+                    const double elapsed = interval(random);
+                    play_once(player.get(), listener, elapsed);
+                    t += elapsed;
+                }
+            };
+            // Each picture is shown within a chunk of the mixer and a call of the sound of
+            // its time, which the voice hears `offset` points after the stream's first point.
+            auto in_step = [&](std::size_t from, std::size_t to, std::size_t offset) {
+                double worst = 0;
+                for (std::size_t i = from; i < to; ++i) {
+                    const auto [time, heard] = listener.shown[i];
+                    const double sound = (static_cast<double>(heard) - offset) / mixer_rate;
+                    worst = std::max(worst, std::abs(sound - time));
+                }
+                EXPECT_LT(worst, (mixer_chunk + 0.04 * mixer_rate) / mixer_rate);
+            };
+
+            play(2.0);
+            const std::size_t before_rewind = listener.heard.size();
+            const std::size_t pictures_before = listener.shown.size();
+            listener.ring->silence();
+            listener.ring->restart();
+            mpeg1_player_rewind(player.get());
+            listener.play_for(0.03); // the first Play after a rewind only starts the clock
+            play(100);
+            for (int i = 0; i < 40; ++i) // the voice plays the last of the sound
+                play_once(player.get(), listener, 0.02);
+
+            // From the start: the stream's first 1.5 s at once, without a gap or a repeat.
+            const std::size_t span = mixer_rate * 3 / 2;
+            const auto first = heard_at(listener.heard, stream, 0, span);
+            ASSERT_TRUE(first) << "the start is heard whole";
+            EXPECT_LE(*first, std::size_t{3 * mixer_chunk}) << "and at once";
+            EXPECT_LT(*first + span, before_rewind);
+            in_step(0, pictures_before, *first);
+            // After the rewind: the whole stream to its end, then silence. Its first frame
+            // differs a little from the stream's, as the synthesis filter still holds the sound
+            // from before the rewind, and the conversion carries that a little further.
+            const std::size_t skip = 3 * mpeg1_samples_per_frame;
+            std::vector<std::uint16_t> after(listener.heard.begin() + before_rewind,
+                                             listener.heard.end());
+            const auto again = heard_at(after, stream, skip, stream.size() - skip - 4);
+            ASSERT_TRUE(again) << "after the rewind, the whole stream";
+            in_step(pictures_before, listener.shown.size(), before_rewind + *again - skip);
+            EXPECT_EQ(after.back(), Mpeg1SoundRing::silence_point);
         }
-        EXPECT_GE(agreeing_from(listener.heard, rewound.heard_from + slot, stream, slot, 1),
-                  before_seek - rewound.heard_from - slot)
-            << "after the rewind";
-        // The audio restarts at the first audio packet after the picture that the seek shows.
-        std::size_t next = 0; // the stream's frame that the voice hears second after the seek
-        while (next * slot < stream.size() &&
-               agreeing_from(listener.heard, sought.heard_from + slot, stream, next * slot, 1) <
-                   slot)
-            ++next;
-        EXPECT_NEAR(static_cast<double>(next * slot) / samplerate, 2.0, 0.3);
-        EXPECT_GE(agreeing_from(listener.heard, sought.heard_from + slot, stream, next * slot, 1),
-                  stream.size() - next * slot)
-            << "after the seek, to the end";
-        std::printf("%d Hz: the seek's sound %.0f points ahead of its picture, heard %.0f later\n",
-                    samplerate, sought.ahead,
-                    static_cast<double>(sought.heard_from - sought.heard_at));
     }
 }
 

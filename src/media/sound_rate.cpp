@@ -1,0 +1,148 @@
+#include "media/sound_rate.h"
+
+#include "core/kaxo.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+#if KAXO_RESAMPLED_SOUND
+#include <soxr.h>
+#endif
+
+namespace kaxo::media {
+
+namespace {
+// The fractional bits of the mixer's step through a voice.
+constexpr int mixer_step_bits = 8;
+} // namespace
+
+bool mixer_steps_exactly(int rate, int mixer_rate) {
+    if (rate <= 0 || mixer_rate <= 0) return true;
+    return (static_cast<std::int64_t>(rate) << mixer_step_bits) % mixer_rate == 0;
+}
+
+#if KAXO_RESAMPLED_SOUND
+
+int playback_rate(int rate) {
+    if (!Kaxo.sound_available) return rate;
+    const int mixer_rate = get_mixer_frequency();
+    return mixer_steps_exactly(rate, mixer_rate) ? rate : mixer_rate;
+}
+
+namespace {
+
+constexpr float full_scale = 32768.0f;
+
+float value_of(const SAMPLE& s, std::size_t i) {
+    if (s.bits == 16) return (static_cast<const std::uint16_t*>(s.data)[i] - 32768) / full_scale;
+    return (static_cast<const std::uint8_t*>(s.data)[i] - 128) / 128.0f;
+}
+
+soxr_quality_spec_t quality() {
+    return soxr_quality_spec(SOXR_HQ, 0);
+}
+
+// One thread: the resampler runs on the script's thread, in step with it.
+soxr_runtime_spec_t one_thread() {
+    return soxr_runtime_spec(1);
+}
+
+} // namespace
+
+SAMPLE* resampled_sample(const SAMPLE& sample, int rate) {
+    const unsigned channels = sample.stereo ? 2 : 1;
+    const std::size_t length = sample.len;
+    const double ratio = static_cast<double>(rate) / sample.freq;
+    std::vector<float> in;
+    std::vector<float> out;
+    try {
+        in.resize(length * channels);
+        // What the resampler gives for the whole sound, with room for its rounding.
+        out.resize((static_cast<std::size_t>(std::ceil(length * ratio)) + 1) * channels);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = value_of(sample, i);
+    const soxr_quality_spec_t q = quality();
+    const soxr_runtime_spec_t runtime = one_thread();
+    std::size_t done = 0;
+    const soxr_error_t error =
+        soxr_oneshot(sample.freq, rate, channels, in.data(), length, nullptr, out.data(),
+                     out.size() / channels, &done, nullptr, &q, &runtime);
+    if (error || done == 0) return nullptr;
+    SAMPLE* copy = create_sample(16, sample.stereo, rate, static_cast<int>(done));
+    if (!copy) return nullptr;
+    auto* points = static_cast<std::uint16_t*>(copy->data);
+    for (std::size_t i = 0; i < done * channels; ++i)
+        points[i] = unsigned_point(out[i]);
+    return copy;
+}
+
+struct Resampler::State {
+    soxr_t soxr;
+    ~State() { soxr_delete(soxr); }
+};
+
+Resampler::Resampler(int from_rate, int to_rate)
+    : ratio_(static_cast<double>(to_rate) / from_rate) {
+    const soxr_quality_spec_t q = quality();
+    const soxr_runtime_spec_t runtime = one_thread();
+    soxr_error_t error = nullptr;
+    soxr_t soxr = soxr_create(from_rate, to_rate, 1, &error, nullptr, &q, &runtime);
+    if (!soxr) throw std::bad_alloc();
+    state_ = std::unique_ptr<State>(new State{soxr});
+}
+
+Resampler::~Resampler() = default;
+
+void Resampler::process(std::span<const float> in, std::vector<float>& out) {
+    while (!in.empty()) {
+        const std::size_t before = out.size();
+        // Room for what the input brings out and for what the resampler held before it.
+        out.resize(before + static_cast<std::size_t>(std::ceil((in.size() + 1024) * ratio_)));
+        std::size_t taken = 0, given = 0;
+        soxr_process(state_->soxr, in.data(), in.size(), &taken, out.data() + before,
+                     out.size() - before, &given);
+        out.resize(before + given);
+        in = in.subspan(taken);
+        holding_ = true;
+    }
+}
+
+void Resampler::flush(std::vector<float>& out) {
+    if (!holding_) return;
+    for (;;) {
+        const std::size_t before = out.size();
+        constexpr std::size_t step = 4096;
+        out.resize(before + step);
+        std::size_t given = 0;
+        soxr_process(state_->soxr, nullptr, 0, nullptr, out.data() + before, step, &given);
+        out.resize(before + given);
+        if (given < step) break;
+    }
+    clear();
+}
+
+void Resampler::clear() {
+    soxr_clear(state_->soxr);
+    holding_ = false;
+}
+
+#else
+
+int playback_rate(int rate) {
+    return rate;
+}
+
+SAMPLE* resampled_sample(const SAMPLE&, int) {
+    return nullptr;
+}
+
+#endif
+
+} // namespace kaxo::media
