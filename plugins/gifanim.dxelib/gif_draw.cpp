@@ -2,6 +2,7 @@
 #include "gif_draw.h"
 
 #include "media/palette_map.h"
+#include "media/transparency.h"
 
 #include <allegro.h>
 
@@ -48,6 +49,8 @@ void draw_line(const gif_draw_info& line, BITMAP* bmp, std::uint16_t x_offset,
         }
         return;
     }
+    // Pixels are put as they stand, as the 32-bit path writes them, whatever the blend mode.
+    const media::SolidDrawing solid;
     for (int i = 0; i < line.frame_width; ++i) {
         const std::uint8_t index = line.pixels[i];
         if (keyed && index == line.transparent_index) continue;
