@@ -3,9 +3,11 @@
 #include "media/bitmap.h"
 
 #include <allegro.h>
+#include <immintrin.h>
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace kaxo::media {
 
@@ -68,6 +70,37 @@ void map_source_row(const PaletteMap& map, BITMAP* from, int sx, int sy, int w, 
     }
 }
 
+// Sixteen pixels a step where the processor extracts bit fields in one instruction: the top five
+// bits of red, green and blue of 0x..RRGGBB are the cell's index as they stand. The entries are
+// gathered into one vector, so that the row is written sixteen bytes at a time.
+constexpr std::uint32_t cell_fields = 0x00F8F8F8;
+constexpr int step = 16;
+
+template <int... lane>
+__attribute__((target("bmi2,sse4.1"))) __m128i gather_step(const std::uint8_t* entries,
+                                                           const std::uint32_t* from,
+                                                           std::integer_sequence<int, lane...>) {
+    __m128i v = _mm_setzero_si128();
+    ((v = _mm_insert_epi8(v, entries[_pext_u32(from[lane], cell_fields)], lane)), ...);
+    return v;
+}
+
+__attribute__((target("bmi2,sse4.1"))) int
+map_steps(const std::uint8_t* entries, const std::uint32_t* from, std::uint8_t* to, int count) {
+    int i = 0;
+    for (; i + step <= count; i += step)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         gather_step(entries, from + i, std::make_integer_sequence<int, step>()));
+    return i;
+}
+
+// Bit-field extraction is slow microcode on the first two generations of Zen.
+bool fast_field_extraction() {
+    static const bool fast = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("sse4.1") &&
+                             !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
+    return fast;
+}
+
 } // namespace
 
 void PaletteMap::build(const Palette8& palette) {
@@ -99,7 +132,8 @@ void PaletteMap::map_row(const std::uint32_t* from, std::uint8_t* to, int count)
     constexpr std::uint32_t cell_mask = cell_side - 1;
     if (standard_shifts()) {
         // 0x..RRGGBB: the top bits of each component straight into their places of the index.
-        for (int i = 0; i < count; ++i) {
+        int i = fast_field_extraction() ? map_steps(entries_.data(), from, to, count) : 0;
+        for (; i < count; ++i) {
             const std::uint32_t p = from[i];
             to[i] = entries_[(p >> (16 + drop - 2 * cell_bits) & cell_mask << (2 * cell_bits)) |
                              (p >> (8 + drop - cell_bits) & cell_mask << cell_bits) |
