@@ -5,6 +5,7 @@
 #include <allegro.h>
 #include <immintrin.h>
 
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -72,10 +73,29 @@ void map_source_row(const PaletteMap& map, BITMAP* from, int sx, int sy, int w, 
 
 // Sixteen pixels a step where the processor extracts bit fields in one instruction: the top five
 // bits of red, green and blue of 0x..RRGGBB are the cell's index as they stand. The entries are
-// gathered into one vector, so that the row is written sixteen bytes at a time.
+// gathered into one vector, so that the row is written sixteen bytes at a time. A 64-bit
+// processor extracts the fields of two pixels at once, which the extraction's one port limits.
 constexpr std::uint32_t cell_fields = 0x00F8F8F8;
 constexpr int step = 16;
 
+#if defined(__x86_64__)
+constexpr int pixels_per_extraction = 2;
+template <int... pair>
+__attribute__((target("bmi2,sse4.1"))) __m128i gather_step(const std::uint8_t* entries,
+                                                           const std::uint32_t* from,
+                                                           std::integer_sequence<int, pair...>) {
+    constexpr std::uint64_t both_fields = std::uint64_t{cell_fields} << 32 | cell_fields;
+    constexpr unsigned index_mask = PaletteMap::cells - 1;
+    __m128i v = _mm_setzero_si128();
+    std::uint64_t two = 0, cells = 0;
+    ((std::memcpy(&two, from + 2 * pair, sizeof two), cells = _pext_u64(two, both_fields),
+      v = _mm_insert_epi8(v, entries[cells & index_mask], 2 * pair),
+      v = _mm_insert_epi8(v, entries[cells >> (3 * PaletteMap::cell_bits)], 2 * pair + 1)),
+     ...);
+    return v;
+}
+#else
+constexpr int pixels_per_extraction = 1;
 template <int... lane>
 __attribute__((target("bmi2,sse4.1"))) __m128i gather_step(const std::uint8_t* entries,
                                                            const std::uint32_t* from,
@@ -84,13 +104,16 @@ __attribute__((target("bmi2,sse4.1"))) __m128i gather_step(const std::uint8_t* e
     ((v = _mm_insert_epi8(v, entries[_pext_u32(from[lane], cell_fields)], lane)), ...);
     return v;
 }
+#endif
 
 __attribute__((target("bmi2,sse4.1"))) int
 map_steps(const std::uint8_t* entries, const std::uint32_t* from, std::uint8_t* to, int count) {
     int i = 0;
     for (; i + step <= count; i += step)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         gather_step(entries, from + i, std::make_integer_sequence<int, step>()));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(to + i),
+            gather_step(entries, from + i,
+                        std::make_integer_sequence<int, step / pixels_per_extraction>()));
     return i;
 }
 
