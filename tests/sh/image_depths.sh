@@ -52,23 +52,12 @@ JS
 
 configs=("-b 8" "-b 16" "-b 24" "-b 32" "-w 320")
 # Each configuration in a folder of its own, all at once.
-for i in "${!configs[@]}"; do
-    mkdir "run$i"
-    cp depths.js JSBOOT.ZIP "${inputs[@]}" "run$i/"
-    # shellcheck disable=SC2086
-    (cd "run$i" && timeout -k 5 90 "$kaxo" -r ${configs[$i]} depths.js >stdout 2>stderr; echo $? >status) &
-done
-wait
-for i in "${!configs[@]}"; do
-    label="kaxo ${configs[$i]}"
-    status=$(cat "run$i/status")
-    cp "run$i/stdout" "run$i/stderr" .
-    expect_status 0
-    expect_last "Kaxo OK"
+check_run() {
     for f in "${inputs[@]}"; do
         grep -q -F "loaded $f " stdout || fail "$label: $f not loaded"
     done
-done
+}
+run_in_configs depths.js JSBOOT.ZIP "${inputs[@]}"
 [ "$failures" -eq 0 ] && python3 - "${configs[@]}" -- "${inputs[@]}" <<'PY' || fail "pixels differ"
 import concurrent.futures, math, subprocess, sys
 

@@ -105,23 +105,10 @@ function Setup() {
 function Loop() {}
 JS
 
-inputs=(producers.js JSBOOT.ZIP pic.png pic.qoi pic.jpg anim.gif clip.mpg wave.flc strong.png shapes.svg)
 configs=("-b 32" "-b 24" "-b 16" "-b 8" "-w 320")
-for i in "${!configs[@]}"; do
-    mkdir "run$i"
-    cp "${inputs[@]}" "run$i/"
-    # shellcheck disable=SC2086
-    (cd "run$i" && timeout -k 5 90 "$kaxo" -r ${configs[$i]} producers.js >stdout 2>stderr; echo $? >status) &
-done
-wait
-for i in "${!configs[@]}"; do
-    label="kaxo ${configs[$i]}"
-    status=$(cat "run$i/status")
-    cp "run$i/stdout" "run$i/stderr" .
-    expect_status 0
-    expect_out "TEST END"
-    expect_last "Kaxo OK"
-done
+check_run() { expect_out "TEST END"; }
+run_in_configs producers.js JSBOOT.ZIP pic.png pic.qoi pic.jpg anim.gif clip.mpg wave.flc \
+    strong.png shapes.svg
 [ "$failures" -eq 0 ] || finish
 for i in "${!configs[@]}"; do
     (cd "run$i" && pdfimages -png screen.pdf pdf)
