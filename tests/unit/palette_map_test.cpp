@@ -84,4 +84,42 @@ TEST(PaletteMap, RowsGiveWhatTheTableGivesEachPixel) {
     allegro_exit();
 }
 
+// A copy into an 8-bit bitmap lands where the media library's own copy puts the same pixels
+// mapped first, for copies that reach past every edge of the source, the target and its clip.
+TEST(PaletteMap, CopiesAreCutAsTheLibraryCutsThem) {
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    _rgb_r_shift_32 = 16, _rgb_g_shift_32 = 8, _rgb_b_shift_32 = 0, _rgb_a_shift_32 = 24;
+    set_palette(default_palette);
+    BITMAP* source = create_bitmap_ex(32, 12, 9);
+    for (int y = 0; y < source->h; ++y)
+        for (int x = 0; x < source->w; ++x)
+            putpixel(source, x, y, makecol32(x * 20, y * 25, (x * y * 7) & 255));
+    BITMAP* mapped = create_bitmap_ex(8, source->w, source->h);
+    kaxo::media::blit_colours(source, mapped, 0, 0, 0, 0, source->w, source->h);
+    BITMAP* ours = create_bitmap_ex(8, 10, 10);
+    BITMAP* theirs = create_bitmap_ex(8, 10, 10);
+    const int copies[][6] = {{0, 0, 0, 0, 12, 9},  {-3, 2, 1, -4, 12, 9}, {5, 4, 7, 8, 20, 20},
+                             {2, 1, -5, -2, 6, 6}, {11, 8, 9, 9, 3, 3},   {12, 0, 0, 0, 4, 4},
+                             {0, 0, 10, 0, 4, 4},  {1, 1, 2, 2, 0, 5}};
+    for (const bool clipped : {false, true}) {
+        for (BITMAP* b : {ours, theirs})
+            set_clip_rect(b, clipped ? 2 : 0, clipped ? 3 : 0, clipped ? 6 : 9, clipped ? 7 : 9);
+        for (const auto& c : copies) {
+            clear_to_color(ours, 1);
+            clear_to_color(theirs, 1);
+            kaxo::media::blit_colours(source, ours, c[0], c[1], c[2], c[3], c[4], c[5]);
+            blit(mapped, theirs, c[0], c[1], c[2], c[3], c[4], c[5]);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x)
+                    ASSERT_EQ(getpixel(ours, x, y), getpixel(theirs, x, y))
+                        << "copy " << c[0] << "," << c[1] << " to " << c[2] << "," << c[3] << " of "
+                        << c[4] << "x" << c[5] << (clipped ? " clipped" : "") << " at " << x << ","
+                        << y;
+        }
+    }
+    for (BITMAP* b : {source, mapped, ours, theirs})
+        destroy_bitmap(b);
+    allegro_exit();
+}
+
 } // namespace
