@@ -32,9 +32,21 @@ run_in_configs() {
     for i in "${!configs[@]}"; do
         mkdir "run$i"
         cp "$script" "$@" "run$i/"
-        # shellcheck disable=SC2086
-        (cd "run$i" && timeout -k 5 90 "$kaxo" -r ${configs[$i]} "$script" >stdout 2>stderr
-         echo $? >status) &
+        # The status is kept whatever it is: a failed run must not end the folder's shell first.
+        (
+            cd "run$i"
+            code=0
+            # shellcheck disable=SC2086
+            timeout -k 5 90 "$kaxo" -r ${configs[$i]} "$script" >stdout 2>stderr || code=$?
+            # A run whose leak check faulted (preload.sh) is tried once more.
+            if [ "$code" -ne 0 ] && declare -F leak_checker_faulted >/dev/null &&
+                leak_checker_faulted stderr; then
+                code=0
+                # shellcheck disable=SC2086
+                timeout -k 5 90 "$kaxo" -r ${configs[$i]} "$script" >stdout 2>stderr || code=$?
+            fi
+            echo "$code" >status
+        ) &
     done
     wait
     for i in "${!configs[@]}"; do

@@ -3,13 +3,14 @@
 # 16, 24 and 32 bits and on the small screen: pictures loaded and drawn (plain, scaled,
 # translucent), a 32-bit bitmap drawn, an MPEG-1 frame, a FLIC frame, a GIF frame, an SVG drawing
 # rendered into a bitmap of the screen's depth and into a 32-bit one, and the GL's pixels read
-# into a bitmap. ffmpeg reads the saved screens, and each box must hold what the 32-bit screen
+# into a bitmap, also after the screen's own pixels went through the GL. ffmpeg reads the saved screens, and each box must hold what the 32-bit screen
 # holds as the depth holds it: exactly at 24 bits and on the small screen, cut to 5, 6 and 5 bits
 # and widened again at 16, and the nearest entry of the palette at 8. PDFGen.AddRgb of the 8-bit
 # screen's copy holds the same colours, as pdfimages takes them out of the document.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib/common.sh"
+source "$tests/lib/preload.sh"
 
 lavfi() { ffmpeg -loglevel error -f lavfi -i "testsrc2=size=64x48:rate=$1" "${@:2}"; }
 lavfi 1 -frames:v 1 pic.png
@@ -64,6 +65,7 @@ function Setup() {
     deep.Draw(3 * W, H);
 
     // A smoothly shaded square of the GL's, read back into a bitmap.
+    glInit();
     glViewport(0, 0, GL.WIDTH, GL.HEIGHT);
     glMatrixMode(GL.PROJECTION);
     glLoadIdentity();
@@ -81,6 +83,13 @@ function Setup() {
     glEnd();
     glFlush();
     new Bitmap(glReadPixels(0, 0, W, H), W, H).Draw(4 * W, H);
+    // The screen's own pixels through the GL and back: the upload reads them by their depth.
+    var shown = new Bitmap(0, 0, W, H);
+    glClear(GL.COLOR_BUFFER_BIT);
+    glRasterPos2(0, 0);
+    glDrawPixels(shown);
+    glFlush();
+    new Bitmap(glReadPixels(0, 0, W, H), W, H).Draw(W, 2 * H);
 
     new Bitmap("strong.png").Draw(0, 2 * H);
     Palette();
@@ -89,7 +98,7 @@ function Setup() {
     // The screen's copy into a document, through the colours of its depth.
     var pdf = new PDFGen(200, 200);
     pdf.AppendPage();
-    pdf.AddRgb(0, 0, 5 * W, 2 * H, new Bitmap(0, 0, 5 * W, 2 * H));
+    pdf.AddRgb(0, 0, 5 * W, 3 * H, new Bitmap(0, 0, 5 * W, 3 * H));
     pdf.Save("screen.pdf");
 
     // A FLIC sets the palette of an 8-bit screen: it comes last, on a screen of its own.
@@ -122,7 +131,7 @@ W, H, STRIP = 64, 48, 200
 boxes = {"picture": (0, 0), "scaled": (W, 0), "32-bit Draw": (2 * W, 0),
          "32-bit DrawTrans": (3 * W, 0), "JPEG": (4 * W, 0), "MPEG-1": (0, H), "GIF": (W, H),
          "SVG at the screen's depth": (2 * W, H), "SVG at 32 bits": (3 * W, H),
-         "glReadPixels": (4 * W, H)}
+         "glReadPixels": (4 * W, H), "glDrawPixels of the screen and back": (W, 2 * H)}
 flic_box = (0, 0, 64, 48)
 # The palette map's cells are 8 units a side and hold the entry nearest to their centres: a
 # colour lies at most 3.5 * sqrt(3) from its cell's centre, so the entry it takes is at most
@@ -174,6 +183,13 @@ def palette_of(screen):
 
 ref = read("run0/screen.qoi")
 ref_flic = read("run0/flic.qoi")
+# The 32-bit screen itself: the GL drew its square, and gave the picture back as it got it.
+def box(screen, x, y):
+    return [row[x:x + W] for row in screen[y:y + H]]
+if len({p for row in box(ref, 4 * W, H) for p in row}) < 100:
+    complain("the GL's square is missing from the 32-bit screen")
+if box(ref, W, 2 * H) != box(ref, 0, 0):
+    complain("the picture did not come back from the GL unchanged at 32 bits")
 for i, flags in enumerate(configs):
     depth = int(flags.split()[1]) if flags.startswith("-b") else 32
     screen = read("run%d/screen.qoi" % i)
@@ -200,7 +216,7 @@ for i, flags in enumerate(configs):
             break
     # The document holds the screen's own colours, as they are at this depth.
     image = read("run%d/pdf-000.png" % i)
-    for y in range(2 * H):
+    for y in range(3 * H):
         row = [image[y][x] for x in range(5 * W)]
         if row != screen[y][:5 * W]:
             x = next(x for x in range(5 * W) if row[x] != screen[y][x])
