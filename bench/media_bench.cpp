@@ -9,6 +9,7 @@
 #include "ffmpeg_decode.h"
 #include "media/blend.h"
 #include "media/image_load.h"
+#include "media/palette_map.h"
 #include "media/transparency.h"
 #include "qoi.h"
 #include "qoi_module.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -323,6 +325,65 @@ void picture_loading() {
 
 } // namespace
 
+// A 640 x 480 true-colour picture onto an 8-bit bitmap, each pixel taking its nearest palette
+// entry, against copying it onto a 32-bit one. The picture is smooth colour waves with seeded
+// noise, so that neighbouring pixels seldom fall into one cell of the map.
+void palette_mapping() {
+    constexpr int w = 640, h = 480;
+    set_palette(default_palette);
+    // The colour fields that a 32-bit graphics mode sets, which no mode has set here; the other
+    // figures keep the library's own.
+    const int shifts[] = {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32, _rgb_a_shift_32};
+    _rgb_r_shift_32 = 16, _rgb_g_shift_32 = 8, _rgb_b_shift_32 = 0, _rgb_a_shift_32 = 24;
+    BITMAP* picture = create_bitmap_ex(32, w, h);
+    BITMAP* deep = create_bitmap_ex(32, w, h);
+    BITMAP* mapped = create_bitmap_ex(8, w, h);
+    unsigned noise = 7;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const auto wave = [&](double f, double p) {
+                return std::clamp(static_cast<int>(127.5 + 100 * std::sin(f * x + p * y) +
+                                                   static_cast<int>(noise >> 27) - 16),
+                                  0, 255);
+            };
+            putpixel(picture, x, y,
+                     makecol32(wave(0.021, 0.013), wave(0.008, 0.031), wave(0.017, -0.02)));
+        }
+    blit_colours(picture, mapped, 0, 0, 0, 0, w, h); // builds the map
+    constexpr int copies = 50;
+    const auto [ours, copy] = time_pair(
+        [&] {
+            for (int i = 0; i < copies; ++i)
+                blit_colours(picture, mapped, 0, 0, 0, 0, w, h);
+        },
+        [&] {
+            for (int i = 0; i < copies; ++i)
+                blit(picture, deep, 0, 0, 0, 0, w, h);
+        });
+    // Every pixel is held to the truly nearest entry, within the map's rounding.
+    int far = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int c = getpixel(picture, x, y);
+            const auto d = [&](int e) {
+                return std::hypot(getr32(c) - getr8(e), getg32(c) - getg8(e), getb32(c) - getb8(e));
+            };
+            double best = 1e9;
+            for (int e = 0; e < 256; ++e)
+                best = std::min(best, d(e));
+            if (d(getpixel(mapped, x, y)) > best + 7 * std::sqrt(3.0)) ++far;
+        }
+    std::printf("%-52s %d of %d\n", "  pixels further than the map's rounding", far, w * h);
+    report("palette_map", "640 x 480 true colour to the 8-bit palette", ours, copy, "32-bit copy",
+           false);
+    destroy_bitmap(mapped);
+    destroy_bitmap(deep);
+    destroy_bitmap(picture);
+    _rgb_r_shift_32 = shifts[0], _rgb_g_shift_32 = shifts[1], _rgb_b_shift_32 = shifts[2];
+    _rgb_a_shift_32 = shifts[3];
+}
+
 int main(int argc, char** argv) {
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(32);
@@ -334,6 +395,7 @@ int main(int argc, char** argv) {
     shapes(screen_bitmap);
     translucent(screen_bitmap);
     destroy_bitmap(screen_bitmap);
+    palette_mapping();
     qoi_loading(argc > 1 ? argv[1] : "");
     picture_loading();
     return 0;

@@ -48,10 +48,14 @@ void finalize(js_State*, void* data) {
     std::free(record);
 }
 
-// A bitmap's pixel as 16-bit RGB565, the raw value taken as 0x00RRGGBB at every depth.
-std::uint16_t rgb565(std::uint32_t p) {
-    return static_cast<std::uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) |
-                                      ((p >> 3) & 0x001F));
+// A bitmap's pixel as 16-bit RGB565, from the colour that the bitmap's depth gives it: an 8-bit
+// pixel is a palette entry and a 16-bit one already has its fields, so that neither is read as
+// 0x00RRGGBB.
+std::uint16_t rgb565(int depth, int p) {
+    const auto r = static_cast<unsigned>(getr_depth(depth, p));
+    const auto g = static_cast<unsigned>(getg_depth(depth, p));
+    const auto b = static_cast<unsigned>(getb_depth(depth, p));
+    return static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
 }
 
 // The bitmap's texels, row by row from the top, as little-endian words.
@@ -60,9 +64,10 @@ Bytes texels_of(BITMAP* bmp) {
     Bytes texels(static_cast<std::uint8_t*>(std::malloc(count * 2 + 1)));
     if (!texels) throw std::bad_alloc();
     std::uint8_t* to = texels.get();
+    const int depth = bitmap_color_depth(bmp);
     for (int y = 0; y < bmp->h; ++y) {
         for (int x = 0; x < bmp->w; ++x) {
-            const std::uint16_t t = rgb565(static_cast<std::uint32_t>(getpixel(bmp, x, y)));
+            const std::uint16_t t = rgb565(depth, getpixel(bmp, x, y));
             *to++ = static_cast<std::uint8_t>(t);
             *to++ = static_cast<std::uint8_t>(t >> 8);
         }

@@ -10,10 +10,6 @@ namespace {
 
 using media::bitmap_tag;
 constexpr int bytes_per_pixel = 4;
-constexpr int red_shift = 16;
-constexpr int green_shift = 8;
-constexpr int alpha_shift = 24;
-constexpr unsigned byte_mask = 0xFF;
 
 BITMAP* bitmap_of(const script::Call& call, int i) {
     return static_cast<BITMAP*>(call.userdata(i, bitmap_tag));
@@ -36,18 +32,9 @@ BitmapPixels bitmap_pixels(const script::Call& call, int i, std::uint64_t minimu
     BitmapPixels pixels{bitmap->w, bitmap->h, {}};
     const std::uint64_t own_bytes = static_cast<std::uint64_t>(pixels.width) *
                                     static_cast<std::uint64_t>(pixels.height) * bytes_per_pixel;
+    // The colours that the bitmap's depth holds: a copy of the screen may have 8 or 16 bits.
+    pixels.rgba = media::true_colours(bitmap);
     pixels.rgba.resize(own_bytes > minimum_bytes ? own_bytes : minimum_bytes);
-    std::uint8_t* out = pixels.rgba.data();
-    for (int y = 0; y < pixels.height; ++y) {
-        for (int x = 0; x < pixels.width; ++x) {
-            // The bytes are cut from the value as read, whatever the bitmap's depth.
-            const auto c = static_cast<unsigned>(getpixel(bitmap, x, y));
-            *out++ = static_cast<std::uint8_t>((c >> red_shift) & byte_mask);
-            *out++ = static_cast<std::uint8_t>((c >> green_shift) & byte_mask);
-            *out++ = static_cast<std::uint8_t>(c & byte_mask);
-            *out++ = static_cast<std::uint8_t>((c >> alpha_shift) & byte_mask);
-        }
-    }
     return pixels;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/kaxo.h"
 #include "core/log.h"
+#include "media/palette_map.h"
 #include "media/sound_rate.h"
 #include "mpeg1_colour.h"
 #include "mpeg1_player.h"
@@ -97,8 +98,8 @@ void show_frame(mpeg1_player*, mpeg1_frame* picture, void* user) {
     if (!state->frame || !Kaxo.current_bm) return;
     mpeg1_frame_to_bgra(picture, state->frame->line[0],
                         static_cast<std::size_t>(picture->width) * pixel_bytes);
-    blit(state->frame, Kaxo.current_bm, 0, 0, state->x, state->y, static_cast<int>(picture->width),
-         static_cast<int>(picture->height));
+    kaxo::media::blit_colours(state->frame, Kaxo.current_bm, 0, 0, state->x, state->y,
+                              static_cast<int>(picture->width), static_cast<int>(picture->height));
 }
 
 void feed_audio(mpeg1_player* player, mpeg1_samples* samples, void* user) {

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "media/bitmap.h"
+#include "media/palette_map.h"
 #include "media/transparency.h"
 #include "script/define.h"
 
@@ -33,11 +34,13 @@ void render_svg(script::Call& call) {
         return;
     }
     // The drawing's pixels replace the bitmap's as they stand, not blended with them.
+    // Below 32 bits the alpha has no place, and the colours take the bitmap's depth.
     const media::SolidDrawing solid;
+    const media::DepthColours colours(bitmap_color_depth(bmp));
     const std::uint8_t* p = image.pixels.data();
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x, p += 4)
-            putpixel(bmp, x, y, makeacol32(p[0], p[1], p[2], p[3]));
+            putpixel(bmp, x, y, colours(p[0], p[1], p[2], p[3]));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "media/blurhash.h"
 #include "media/image_codecs.h"
 #include "media/image_load.h"
+#include "media/palette_map.h"
 #include "media/transparency.h"
 
 #include <allegro.h>
@@ -163,7 +164,7 @@ void construct(script::Call& call) {
 void draw(script::Call& call) {
     const int x = call.uint16(1), y = call.uint16(2);
     BITMAP* bmp = this_bitmap(call);
-    blit(bmp, target(), 0, 0, x, y, bmp->w, bmp->h);
+    blit_colours(bmp, target(), 0, 0, x, y, bmp->w, bmp->h);
 }
 
 // The source rectangle is kept inside the bitmap; where it had to be cut, the destination is cut
@@ -194,7 +195,7 @@ void draw_advanced(script::Call& call) {
     }
     // The scaled copy reads pixels in the target's format; a plain copy converts them first.
     BitmapPtr converted = new_bitmap(bitmap_color_depth(to), sw, sh);
-    blit(bmp, converted.get(), sx, sy, 0, 0, sw, sh);
+    blit_colours(bmp, converted.get(), sx, sy, 0, 0, sw, sh);
     stretch_blit(converted.get(), to, 0, 0, sw, sh, dx, dy, dw, dh);
 }
 
@@ -206,7 +207,7 @@ void draw_trans(script::Call& call) {
     const int x = call.uint16(1), y = call.uint16(2);
     BITMAP* bmp = this_bitmap(call);
     if (Kaxo.no_alpha) {
-        blit(bmp, target(), 0, 0, x, y, bmp->w, bmp->h);
+        blit_colours(bmp, target(), 0, 0, x, y, bmp->w, bmp->h);
         return;
     }
     draw_translucent(target(), bmp, x, y);

@@ -7,6 +7,7 @@
 #include "media/bitmap.h"
 #include "media/image_codecs.h"
 #include "media/media.h"
+#include "media/palette_map.h"
 #include "media/picture.h"
 
 #include <allegro.h>
@@ -44,7 +45,7 @@ BITMAP* screen_bitmap(BitmapPtr full) {
     const int depth = get_color_depth();
     if (depth == 32) return full.release();
     BitmapPtr converted = new_bitmap(depth, full->w, full->h);
-    blit(full.get(), converted.get(), 0, 0, 0, 0, full->w, full->h);
+    blit_colours(full.get(), converted.get(), 0, 0, 0, 0, full->w, full->h);
     return converted.release();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/kaxo.h"
 #include "media/blend.h"
+#include "media/palette_map.h"
 
 #include <allegro.h>
 
@@ -53,9 +54,9 @@ std::uint32_t to_argb(int depth, int c) {
                                       getb_depth(depth, c));
 }
 
-int from_argb(int depth, std::uint32_t c) {
+int from_argb(const DepthColours& colours, int depth, std::uint32_t c) {
     if (depth == 32) return static_cast<int>(c);
-    return makecol_depth(depth, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    return colours((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 255);
 }
 
 // Four pixels at a time. Red and blue, and alpha and green, sit in the two 16-bit halves of a
@@ -209,13 +210,14 @@ void draw_translucent(BITMAP* target, BITMAP* sprite, int x, int y) {
     // Any other pair of depths: each pixel travels as a 32-bit colour, so that no format is
     // read as another. The blended pixel is written as it stands.
     const SolidDrawing solid;
+    const DepthColours colours(target_depth);
     for (int ty = top; ty < bottom; ++ty) {
         for (int tx = left; tx < right; ++tx) {
             const int c = getpixel(sprite, tx - x, ty - y);
             if (c == mask) continue;
             const std::uint32_t src = to_argb(sprite_depth, c);
             const std::uint32_t dst = to_argb(target_depth, getpixel(target, tx, ty));
-            putpixel(target, tx, ty, from_argb(target_depth, blend_pixel(mode, src, dst)));
+            putpixel(target, tx, ty, from_argb(colours, target_depth, blend_pixel(mode, src, dst)));
         }
     }
 }

@@ -7,6 +7,6 @@ Include("depth_checks.js");
 
 function Setup() {
     // At 16 bits a colour is the screen's own pixel value: red is 0xF800.
-    DepthChecks(16, 640, 480, 0xF800, 8);
+    DepthChecks(16, 640, 480, 0xF800, 4);
     Pass();
 }

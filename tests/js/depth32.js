@@ -6,6 +6,6 @@ Include("check.js");
 Include("depth_checks.js");
 
 function Setup() {
-    DepthChecks(32, 640, 480, 0xFFFF0000, 8);
+    DepthChecks(32, 640, 480, 0xFFFF0000, 0);
     Pass();
 }

@@ -7,6 +7,6 @@ Include("depth_checks.js");
 
 function Setup() {
     // At 8 bits a colour is an index into the palette: 4 is red in the standard one.
-    DepthChecks(8, 640, 480, 4, 90);
+    DepthChecks(8, 640, 480, 4, 3);
     Pass();
 }

@@ -6,6 +6,6 @@ Include("check.js");
 Include("depth_checks.js");
 
 function Setup() {
-    DepthChecks(16, 320, 240, 0xF800, 8);
+    DepthChecks(16, 320, 240, 0xF800, 4);
     Pass();
 }

@@ -22,6 +22,43 @@ expect_last() {
     [ "$(tail -n 1 stdout)" = "$1" ] || fail "$label: last line is '$(tail -n 1 stdout)', want '$1'"
 }
 
+# run_in_configs SCRIPT FILE...: runs SCRIPT with each flag set of the array `configs`, all at
+# once, each in a folder runN of its own that holds the files; then checks each run's exit
+# status and last line, and calls `check_run N` when the caller defines it, with the run's stdout
+# and stderr in the current folder.
+run_in_configs() {
+    local script=$1 i
+    shift
+    for i in "${!configs[@]}"; do
+        mkdir "run$i"
+        cp "$script" "$@" "run$i/"
+        # The status is kept whatever it is: a failed run must not end the folder's shell first.
+        (
+            cd "run$i"
+            code=0
+            # shellcheck disable=SC2086
+            timeout -k 5 90 "$kaxo" -r ${configs[$i]} "$script" >stdout 2>stderr || code=$?
+            # A run whose leak check faulted (preload.sh) is tried once more.
+            if [ "$code" -ne 0 ] && declare -F leak_checker_faulted >/dev/null &&
+                leak_checker_faulted stderr; then
+                code=0
+                # shellcheck disable=SC2086
+                timeout -k 5 90 "$kaxo" -r ${configs[$i]} "$script" >stdout 2>stderr || code=$?
+            fi
+            echo "$code" >status
+        ) &
+    done
+    wait
+    for i in "${!configs[@]}"; do
+        label="kaxo ${configs[$i]}"
+        status=$(cat "run$i/status")
+        cp "run$i/stdout" "run$i/stderr" .
+        expect_status 0
+        expect_last "Kaxo OK"
+        if declare -F check_run >/dev/null; then check_run "$i"; fi
+    done
+}
+
 finish() {
     if [ "$failures" -ne 0 ]; then
         echo "--- last stdout"; cat stdout

@@ -3,8 +3,9 @@
 # DrawTrans over blue, and saved in every format; ffmpeg reads what was saved and what the screen
 # showed, and the pixels must be the ones that ffmpeg reads from the file itself: exactly where
 # the depth holds them (32 and 24 bits, and pictures with alpha, which stay 32 bits deep), cut
-# to 5, 6 and 5 bits at 16 bits, and the nearest colours of the palette at 8 bits. Opaque files
-# stay opaque in every saved file and on the screen.
+# to 5, 6 and 5 bits at 16 bits, and at 8 bits each pixel the entry of the palette nearest to
+# it (within the rounding of the program's table), the palette read back from a saved screen.
+# Opaque files stay opaque in every saved file and on the screen.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib/common.sh"
@@ -22,6 +23,11 @@ list=$(printf '"%s",' "${inputs[@]}")
 cat >depths.js <<JS
 var inputs = [${list%,}];
 function Setup() {
+    if (GetScreenMode() == 8) {
+        ClearScreen(0);
+        for (var i = 0; i < 256; i++) Plot(i, 0, i);
+        SaveQoiImage("palette.qoi");
+    }
     var blue = Color(0, 0, 255);
     inputs.forEach(function (name) {
         var b = new Bitmap(name);
@@ -46,25 +52,14 @@ JS
 
 configs=("-b 8" "-b 16" "-b 24" "-b 32" "-w 320")
 # Each configuration in a folder of its own, all at once.
-for i in "${!configs[@]}"; do
-    mkdir "run$i"
-    cp depths.js JSBOOT.ZIP "${inputs[@]}" "run$i/"
-    # shellcheck disable=SC2086
-    (cd "run$i" && timeout -k 5 90 "$kaxo" -r ${configs[$i]} depths.js >stdout 2>stderr; echo $? >status) &
-done
-wait
-for i in "${!configs[@]}"; do
-    label="kaxo ${configs[$i]}"
-    status=$(cat "run$i/status")
-    cp "run$i/stdout" "run$i/stderr" .
-    expect_status 0
-    expect_last "Kaxo OK"
+check_run() {
     for f in "${inputs[@]}"; do
         grep -q -F "loaded $f " stdout || fail "$label: $f not loaded"
     done
-done
+}
+run_in_configs depths.js JSBOOT.ZIP "${inputs[@]}"
 [ "$failures" -eq 0 ] && python3 - "${configs[@]}" -- "${inputs[@]}" <<'PY' || fail "pixels differ"
-import concurrent.futures, subprocess, sys
+import concurrent.futures, math, subprocess, sys
 
 args = sys.argv[1:]
 configs, names = args[:args.index("--")], args[args.index("--") + 1:]
@@ -93,6 +88,22 @@ def widen(v, bits):
         out |= v << at if at >= 0 else v >> -at
         at -= bits
     return out & 255
+
+# The program's palette map has cells of 8 units a side and holds the entry nearest to each
+# cell's centre: the entry that a colour takes is at most twice 3.5 * sqrt(3) further from it
+# than the truly nearest entry (Euclidean distance of 8-bit components).
+SLACK = 2 * 3.5 * math.sqrt(3)
+palettes = {}
+for i, flags in enumerate(configs):
+    if flags == "-b 8":
+        row = rgba("run%d/palette.qoi" % i, (256, 1))
+        palettes[i] = [tuple(row[4 * e:4 * e + 3]) for e in range(256)]
+
+def entry_of(palette, colour):
+    """The palette entry that a file shows as `colour`: savers widen the palette's 6-bit
+    components their own ways, which moves them by up to 3."""
+    e = min(palette, key=lambda p: math.dist(p, colour))
+    return e if max(abs(a - b) for a, b in zip(e, colour)) <= 3 else None
 
 savers = ("bmp", "pcx", "tga", "png", "qoi", "webp")
 pool = concurrent.futures.ThreadPoolExecutor(16)
@@ -129,6 +140,19 @@ for i, flags in enumerate(configs):
             if len(got) != len(orig):
                 complain(flags, "%s: %s has %d bytes, not %d" % (name, what, len(got), len(orig)))
                 return
+            if exact_depth == 8 and mean_limit is None:
+                palette = palettes[i]
+                for p in range(len(orig) // 4):
+                    if check_alpha and got[4 * p + 3] != orig[4 * p + 3]:
+                        complain(flags, "%s: %s alpha %d at pixel %d, not %d" % (name, what, got[4 * p + 3], p, orig[4 * p + 3]))
+                        return
+                    want, shown = orig[4 * p:4 * p + 3], got[4 * p:4 * p + 3]
+                    nearest = min(palette, key=lambda e: math.dist(e, want))
+                    e = entry_of(palette, shown)
+                    if e is None or math.dist(e, want) > math.dist(nearest, want) + SLACK + room * math.sqrt(3):
+                        complain(flags, "%s: %s pixel %d is %s for %s, whose nearest entry is %s" % (name, what, p, tuple(shown), tuple(want), nearest))
+                        return
+                return
             worst = total = 0
             for k in range(len(orig)):
                 if k % 4 == 3:
@@ -140,7 +164,7 @@ for i, flags in enumerate(configs):
                 worst = max(worst, abs(got[k] - want))
                 total += abs(got[k] - want)
             mean = total / (len(orig) * 3 / 4)
-            # At 8 bits each colour is the palette's nearest: near on the whole, never noise.
+            # Lossy files are judged on the whole, never noise.
             if exact_depth == 8:
                 if mean > mean_limit:
                     complain(flags, "%s: %s is %.1f from the picture on the whole" % (name, what, mean))
@@ -148,9 +172,6 @@ for i, flags in enumerate(configs):
                 complain(flags, "%s: %s differs by %d" % (name, what, worst))
 
         bitmap_depth = 32 if full else depth
-        # The standard palette of an 8-bit screen is coarse: its nearest colours are some 30 away
-        # on the whole, where pixels of another palette would be about 85 away.
-        palette_mean = 40 if depth == 8 else 0
         for ext in savers:
             got = reads[i, name, ext].result()
             # Savers without alpha write opaque pixels; those with alpha keep it.
@@ -163,14 +184,14 @@ for i, flags in enumerate(configs):
                 if not alpha:
                     judge(ext, got, 8, True, mean_limit=64)
             else:
-                judge(ext, got, bitmap_depth, keeps or not alpha, tolerance, palette_mean)
+                judge(ext, got, bitmap_depth, keeps or not alpha, tolerance)
         # The screen after Draw shows the picture; an opaque one leaves the screen opaque.
-        judge("Draw", reads[i, name, "draw"].result(), depth, not alpha, 0, palette_mean)
+        judge("Draw", reads[i, name, "draw"].result(), depth, not alpha, 0)
         # DrawTrans of an opaque picture is Draw; one with alpha mixes with the blue below where
         # the screen blends (the blend's alpha is its own, so only the colours are judged).
         got = reads[i, name, "trans"].result()
         if not alpha or depth < 24:
-            judge("DrawTrans", got, depth, not alpha, 0, palette_mean)
+            judge("DrawTrans", got, depth, not alpha, 0)
             continue
         for p in range(len(orig) // 4):
             a = orig[4 * p + 3]

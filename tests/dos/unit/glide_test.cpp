@@ -74,6 +74,9 @@ class Glide : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, nullptr), 0);
+        // The colour fields of the graphics modes, which no mode has set here.
+        _rgb_r_shift_16 = 11, _rgb_g_shift_16 = 5, _rgb_b_shift_16 = 0;
+        _rgb_r_shift_32 = 16, _rgb_g_shift_32 = 8, _rgb_b_shift_32 = 0, _rgb_a_shift_32 = 24;
         folder_ = fs::temp_directory_path() / ("kaxo-glide-" + std::to_string(getpid()));
         fs::create_directories(folder_ / "driver");
         fs::create_directories(folder_ / "none");
@@ -192,12 +195,12 @@ TEST_F(Glide, FrameBufferWritesCarryTheBitmapAsRgb565) {
     EXPECT_EQ(run("fxInit()"), "undefined");
     calls();
     EXPECT_EQ(run("b.FxDrawLfb(3, 70000, -1, 'yes')"), "undefined");
-    // A 16-bit pixel's raw value is packed as if it were 0x00RRGGBB.
+    // A 16-bit pixel already holds its colour in 5, 6 and 5 bits: it goes as it stands.
     std::ostringstream expected;
     expected << "grLfbWriteRegion -1 3 4464 0 3 2 1 6";
     for (int x = 0; x < 3; ++x)
         expected << ' ' << std::hex << std::setw(4) << std::setfill('0')
-                 << rgb565(static_cast<std::uint32_t>(x * 0x010203) & 0xFFFF);
+                 << ((x * 0x010203) & 0xFFFF);
     EXPECT_EQ(calls(), std::vector<std::string>{expected.str()});
     EXPECT_EQ(run("Bitmap.prototype.FxDrawLfb.length"), "4");
     EXPECT_EQ(run("Bitmap.prototype.FxDrawLfb.call({}, 0, 0, 0, 0)").rfind("throws: ", 0), 0u);
