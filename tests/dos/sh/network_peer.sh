@@ -23,15 +23,20 @@ function Loop() {
 }
 function GetRemoteText(s) { return s.GetRemoteHost().join("."); }
 JS
-rm -f JSLOG.TXT
-timeout -k 5 60 "$kaxo" -r server.js >stdout 2>stderr &
-pid=$!
-port=
-for _ in $(seq 200); do
-    port=$(sed -n 's/^PORT //p' JSLOG.TXT 2>/dev/null)
-    [ -n "$port" ] && break
-    sleep 0.05
-done
+# serve SCRIPT: starts the program on the script in the background (process `pid`) and waits
+# until it logs the port of its server (`port`, empty when it did not).
+serve() {
+    rm -f JSLOG.TXT
+    timeout -k 5 60 "$kaxo" -r "$1" >stdout 2>stderr &
+    pid=$!
+    port=
+    for _ in $(seq 200); do
+        port=$(sed -n 's/^PORT //p' JSLOG.TXT 2>/dev/null)
+        [ -n "$port" ] && break
+        sleep 0.05
+    done
+}
+serve server.js
 label="peer"
 if [ -z "$port" ]; then
     fail "$label: the server did not start"
@@ -61,15 +66,7 @@ function Setup() {
 }
 function Loop() {}
 JS
-rm -f JSLOG.TXT
-timeout -k 5 60 "$kaxo" -r late.js >stdout 2>stderr &
-pid=$!
-port=
-for _ in $(seq 200); do
-    port=$(sed -n 's/^PORT //p' JSLOG.TXT 2>/dev/null)
-    [ -n "$port" ] && break
-    sleep 0.05
-done
+serve late.js
 label="late client"
 if [ -z "$port" ]; then
     fail "$label: the server did not start"
