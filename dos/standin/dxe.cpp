@@ -99,8 +99,19 @@ struct Unmap {
     void operator()(std::byte* base) const noexcept { munmap(base, span); }
 };
 
-struct CloseFd {
-    void operator()(const int* fd) const noexcept { ::close(*fd); }
+// An open descriptor, closed with its owner.
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
 };
 
 // The bytes of a regular file, or the reason why there are none.
@@ -113,13 +124,10 @@ struct FileBytes {
 FileBytes read_file(const std::string& path) {
     FileBytes out;
     // Opened without waiting, so that a FIFO or a device is refused rather than waited for.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
         out.error = std::strerror(errno);
-        return out;
-    }
-    const std::unique_ptr<const int, CloseFd> closer(&fd);
-    if (::fstat(fd, &out.info) != 0) {
+    } else if (::fstat(fd.get(), &out.info) != 0) {
         out.error = std::strerror(errno);
     } else if (S_ISDIR(out.info.st_mode)) {
         out.error = std::strerror(EISDIR);
@@ -131,7 +139,7 @@ FileBytes read_file(const std::string& path) {
         out.bytes.resize(static_cast<std::size_t>(out.info.st_size));
         std::size_t got = 0;
         while (got < out.bytes.size()) {
-            const ssize_t n = ::read(fd, out.bytes.data() + got, out.bytes.size() - got);
+            const ssize_t n = ::read(fd.get(), out.bytes.data() + got, out.bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 out.error = std::strerror(errno);
