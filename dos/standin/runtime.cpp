@@ -20,6 +20,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The host's own `stat`, which the program's calls reach through the one below.
+extern "C" int __real_stat(const char* path, struct stat* info);
+
 namespace {
 
 // Bits of the character class table, one per class of <ctype.h>.
@@ -85,7 +88,7 @@ int drive_of(const char* path) {
 // Whether `path` names a file with the read-only attribute (folders have none to keep to).
 bool read_only(const char* path) {
     struct stat info {};
-    return ::stat(path, &info) == 0 && !S_ISDIR(info.st_mode) && !(info.st_mode & S_IWUSR);
+    return __real_stat(path, &info) == 0 && !S_ISDIR(info.st_mode) && !(info.st_mode & S_IWUSR);
 }
 
 } // namespace
@@ -179,7 +182,6 @@ int setmode(int, int) {
 }
 
 // The DOS runtime reports a file's drive in `st_dev`, 0 for A:.
-int __real_stat(const char* path, struct stat* info);
 int __wrap_stat(const char* path, struct stat* info) {
     const int result = __real_stat(path, info);
     if (result == 0) info->st_dev = static_cast<dev_t>(drive_of(path));
