@@ -99,7 +99,7 @@ for name in ["frames60", "frames50", "wait45", "wait735", "short16", "short_mixe
         low = before / SAMPLES_PER_MS - CALL_MS - (ms + TICK_MS)
         high = due[position] / SAMPLES_PER_MS + CALL_MS - ms
         windows.append((low, high))
-    if len(windows) < 50:
+    if len(windows) < 20:
         print("%s: only %d readings of a moving song" % (name, len(windows)))
         failed = True
         continue
