@@ -21,9 +21,9 @@ void memory_info(script::Call& call) {
     script::push_new_object(J);
     const MemoryFigures figures = memory_figures();
     if (figures.known) {
-        script::push(J, figures.total);
+        script::push(J, static_cast<double>(figures.total));
         script::set_property(J, -2, "total");
-        script::push(J, figures.remaining);
+        script::push(J, static_cast<double>(figures.remaining));
         script::set_property(J, -2, "remaining");
     }
     call.result_pushed();
@@ -66,11 +66,11 @@ MemoryFigures memory_figures() {
     if (__dpmi_get_free_memory_information(&info) != 0) return {};
     if (info.total_number_of_physical_pages == unknown) return {};
     MemoryFigures figures;
-    // In bytes the page counts of a host with 4 GB or more do not fit 32 bits.
-    figures.total = static_cast<double>(info.total_number_of_physical_pages) * page_bytes;
+    // In bytes, in 32 bits as the host's own fields: 4 GB and more wrap.
+    figures.total = info.total_number_of_physical_pages * page_bytes;
     const std::uint32_t free_pages = info.total_number_of_free_pages;
     if (free_pages != 0 && free_pages != unknown) {
-        figures.remaining = static_cast<double>(free_pages) * page_bytes;
+        figures.remaining = free_pages * page_bytes;
     } else {
         // Without a page count the largest free block is the best figure the host gives.
         if (__dpmi_get_free_memory_information(&info) != 0) return {};

@@ -14,11 +14,11 @@ inline constexpr const char* version = "V1.11";
 void init_funcs(js_State* J);
 
 // The memory figures of `MemoryInfo`, from the DPMI host's free memory report: the total and
-// remaining bytes, each absent when the host does not know it.
+// remaining bytes in unsigned 32-bit arithmetic, absent when the host does not know them.
 struct MemoryFigures {
     bool known = false;
-    double total = 0;
-    double remaining = 0;
+    std::uint32_t total = 0;
+    std::uint32_t remaining = 0;
 };
 MemoryFigures memory_figures();
 

@@ -62,8 +62,9 @@ constexpr Routine shutdown[] = {
 };
 
 dos_program::TextConsole console;
+// Every byte above 127 is a character of the code page that the keyboard types.
 const edit::Terminal terminal{console, dos_program::dos_look, dos_program::dos_keys,
-                              dos_program::dos_viewer_keys};
+                              dos_program::dos_viewer_keys, 255};
 
 int edit_script(const char* script, bool lines50, const char* last_error) {
     return edit::edi_edit(terminal, script, lines50, last_error);

@@ -96,9 +96,12 @@ void TextConsole::init(bool lines50) {
 }
 
 // What was written last, the editor's cleared screen, reaches the text screen before the
-// normal attribute is restored.
+// normal attribute is restored; the cursor goes to the top left, where clearing the text screen
+// puts it on DOS, so that what comes after the editor starts there rather than where the editor
+// left its cursor.
 void TextConsole::exit() {
     present();
+    gotoxy(1, 1);
     normvideo();
 }
 

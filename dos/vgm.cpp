@@ -115,12 +115,18 @@ KAXO_RESIDENT_CODE void vgm_opl2_write(int reg, int value) {
 // Runs at interrupt time: it allocates nothing and calls nothing but the port access, and it
 // never reads outside the command data. A command that the format does not define, or one cut
 // short by the end of the file, ends the song as if the data ended there.
+//
+// `wait` is the time from this call to the next command's, in samples: each call takes its 44
+// samples off, and once the next command is due its commands run until a wait puts the one
+// after them in the future again. Each wait adds to what is left of the one before, so that no
+// rounding to whole calls builds up: every command runs on the first call at or after its own
+// time, and a song keeps its tempo within one call.
 KAXO_RESIDENT_CODE void vgm_timer_handler() {
     using namespace kaxo::dos_program;
     VgmState& s = vgm_state;
-    std::int32_t wait = s.wait.load(memory_order_relaxed);
+    std::int32_t wait = s.wait.load(memory_order_relaxed) - vgm_samples_per_call;
     if (wait > 0) {
-        s.wait.store(wait - vgm_samples_per_call, memory_order_relaxed);
+        s.wait.store(wait, memory_order_relaxed);
         return;
     }
     const std::uint8_t* const data = s.data.load(std::memory_order_acquire);
@@ -145,19 +151,19 @@ KAXO_RESIDENT_CODE void vgm_timer_handler() {
         if (command == opl2_write) {
             vgm_opl2_write(at[1], at[2]);
         } else if (command == wait_samples) {
-            wait = at[1] | at[2] << 8;
+            wait += at[1] | at[2] << 8;
         } else if (command == wait_60th) {
-            wait = samples_60th;
+            wait += samples_60th;
         } else if (command == wait_50th) {
-            wait = samples_50th;
+            wait += samples_50th;
         } else if (command >= short_wait_first && command <= short_wait_last) {
-            wait = (command & short_wait_mask) + 1;
+            wait += (command & short_wait_mask) + 1;
         }
         position += size;
-        // A longer wait is served by the following calls; a shorter one takes no time.
-        if (wait > vgm_samples_per_call) break;
-        wait = 0;
+        if (wait > 0) break;
     }
+    // A song that ran out of commands has no time left to keep.
+    if (position >= length) wait = 0;
     s.position.store(position, memory_order_relaxed);
     s.wait.store(wait, memory_order_relaxed);
 }

@@ -35,7 +35,7 @@ extern "C" {
 // The one song. The script's thread changes it only while the callback is not installed,
 // except `position`, which `VgmPos` reads while the song plays.
 struct VgmState {
-    VgmShared<std::int32_t> wait;        // samples still to wait before the next command
+    VgmShared<std::int32_t> wait;        // samples from the last call to the next command
     VgmShared<std::uint32_t> length;     // bytes of command data
     VgmShared<std::uint32_t> position;   // offset of the next command in the command data
     VgmShared<const std::uint8_t*> data; // first command byte; null: nothing to play

@@ -2,7 +2,6 @@
 
 #include "core/resident.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace kaxo::vgm {
@@ -81,8 +80,9 @@ KAXO_RESIDENT_CODE std::uint32_t little_endian32(const std::uint8_t* bytes) {
 }
 
 Header check_header(std::span<const std::uint8_t> file, Layout* layout) {
-    const std::size_t compared = std::min(file.size(), sizeof identification);
-    if (compared && std::memcmp(file.data(), identification, compared) != 0) return Header::foreign;
+    if (file.size() < sizeof identification ||
+        std::memcmp(file.data(), identification, sizeof identification) != 0)
+        return Header::foreign;
     if (file.size() < header_bytes) return Header::damaged;
     if (little_endian32(file.data() + end_of_file_offset) != file.size() - end_of_file_offset)
         return Header::damaged;

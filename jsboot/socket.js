@@ -20,8 +20,10 @@ var SOCKET = {
 };
 
 var Socket = (function () {
-    // Established() on a listening socket looks for a client this long (ms) before it answers.
-    var ACCEPT_STEP = 100;
+    // Between two looks for a client, Accept() serves the sockets this long (ms). A look of the
+    // Linux program waits up to 100 ms for a client itself; one of the DOS program's kit answers
+    // at once.
+    var ACCEPT_PAUSE = 10;
 
     function open(type, host, port, localPort) {
         if (!Socket.Available()) throw new Error("TCP/IP is disabled");
@@ -50,11 +52,12 @@ var Socket = (function () {
         // Waits up to ms milliseconds (default 0: look once) for a client of a server;
         // true once one is connected.
         Accept: function (server, ms) {
-            var steps = Math.max(1, Math.ceil((ms || 0) / ACCEPT_STEP));
-            for (var i = 0; i < steps; i++) {
+            var end = MsecTime() + (ms || 0);
+            for (;;) {
                 if (server.Established()) return true;
+                if (MsecTime() >= end) return false;
+                Sleep(ACCEPT_PAUSE);
             }
-            return false;
         },
         // Sends the text and a line end.
         WriteLine: function (socket, text) {

@@ -1,5 +1,6 @@
 // The DOS runtime library's own routines that the host lacks, the compiler's 64-bit division
-// helpers, the media library's interrupt hooks and the drive that `stat` reports.
+// helpers, the media library's interrupt hooks, the drive that `stat` reports and the read-only
+// attribute that opening for writing keeps to.
 #include "dos/standin/pc.h"
 
 #include <crt0.h>
@@ -7,13 +8,20 @@
 #include <io.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The host's own `stat`, which the program's calls reach through the one below.
+extern "C" int __real_stat(const char* path, struct stat* info);
 
 namespace {
 
@@ -75,6 +83,12 @@ int drive_of(const char* path) {
     }
     std::free(real);
     return drive;
+}
+
+// Whether `path` names a file with the read-only attribute (folders have none to keep to).
+bool read_only(const char* path) {
+    struct stat info {};
+    return __real_stat(path, &info) == 0 && !S_ISDIR(info.st_mode) && !(info.st_mode & S_IWUSR);
 }
 
 } // namespace
@@ -168,11 +182,47 @@ int setmode(int, int) {
 }
 
 // The DOS runtime reports a file's drive in `st_dev`, 0 for A:.
-int __real_stat(const char* path, struct stat* info);
 int __wrap_stat(const char* path, struct stat* info) {
     const int result = __real_stat(path, info);
     if (result == 0) info->st_dev = static_cast<dev_t>(drive_of(path));
     return result;
+}
+
+// A file's read-only attribute is the owner's write bit that its mode lacks, as the runtime
+// shows it. DOS keeps to it for every program: a read-only file is opened for reading only,
+// also when the host would let its super-user write it. Other refusals are the host's own.
+int __real_open(const char* path, int flags, ...);
+int __wrap_open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, unsigned));
+        va_end(arguments);
+    }
+    if ((flags & O_ACCMODE) != O_RDONLY && read_only(path)) {
+        errno = EACCES;
+        return -1;
+    }
+    return __real_open(path, flags, mode);
+}
+
+std::FILE* __real_fopen(const char* path, const char* mode);
+std::FILE* __wrap_fopen(const char* path, const char* mode) {
+    if (std::strpbrk(mode, "wa+") && read_only(path)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return __real_fopen(path, mode);
+}
+
+int __real_access(const char* path, int mode);
+int __wrap_access(const char* path, int mode) {
+    if ((mode & W_OK) && read_only(path)) {
+        errno = EACCES;
+        return -1;
+    }
+    return __real_access(path, mode);
 }
 
 } // extern "C"

@@ -4,7 +4,9 @@
 // that changed since (as a PC's screen would show it at once), and the environment variable
 // KAXO_SCREEN names a file that then receives it as plain text, for tests. Keys come from standard
 // input: a terminal in raw mode, or any stream of the same bytes, its escape sequences turned into
-// the DOS key reader's codes.
+// the DOS key reader's codes and its UTF-8 characters into those of the PC's code page 437;
+// a character that the code page lacks types nothing, as no key of the PC has it, and rings the
+// terminal's bell.
 #include "dos/standin/pc.h"
 
 #include <bios.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -83,18 +86,37 @@ void blank(int from_x, int to_x, int y) {
     }
 }
 
-// The code page's frame characters and blocks in the terminal's encoding; the rest of the upper
-// half shows as a dot.
-const char* host_text(std::uint8_t c) {
-    switch (c) {
-    case 179: return "\u2502";
-    case 191: return "\u2510";
-    case 192: return "\u2514";
-    case 196: return "\u2500";
-    case 217: return "\u2518";
-    case 218: return "\u250C";
-    case 219: return "\u2588";
-    default: return nullptr;
+// The upper half of the PC's code page 437, which the text screen shows and the keyboard types.
+constexpr std::u16string_view code_page_upper = u"ÇüéâäàåçêëèïîìÄÅ"
+                                                u"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
+                                                u"áíóúñÑªº¿⌐¬½¼¡«»"
+                                                u"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+                                                u"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"
+                                                u"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+                                                u"αßΓπΣσµτΦΘΩδ∞φε∩"
+                                                u"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+static_assert(code_page_upper.size() == 128);
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A cell's character in the terminal's encoding: printable ASCII as it is, the upper half of
+// the code page as its own character, and the control characters as `other`.
+void append_cell(std::string& out, std::uint8_t c, char other) {
+    if (c >= 0x80) {
+        append_utf8(out, code_page_upper[c - 0x80]);
+    } else {
+        out += c >= 32 && c < 127 ? static_cast<char>(c) : other;
     }
 }
 
@@ -117,11 +139,7 @@ void show_on_terminal() {
                        std::to_string(40 + terminal_colour(bg)) + "m";
                 last = a;
             }
-            if (const char* text = host_text(c)) {
-                out += text;
-            } else {
-                out += c >= 32 && c < 127 ? static_cast<char>(c) : c == 0 ? ' ' : '.';
-            }
+            append_cell(out, c, c == 0 ? ' ' : '.');
         }
     }
     out += "\x1b[0m\x1b[" + std::to_string(screen.y + 1) + ";" + std::to_string(screen.x + 1) + "H";
@@ -135,11 +153,8 @@ void dump_to_file(const char* name) {
     if (!f) return;
     for (int y = 0; y < screen.rows; ++y) {
         std::string line;
-        for (int x = 0; x < columns; ++x) {
-            const std::uint8_t c = cell(x, y)[0];
-            const char* text = host_text(c);
-            line += text ? text : std::string(1, c >= 32 && c < 127 ? static_cast<char>(c) : ' ');
-        }
+        for (int x = 0; x < columns; ++x)
+            append_cell(line, cell(x, y)[0], ' ');
         while (!line.empty() && line.back() == ' ')
             line.pop_back();
         std::fprintf(f, "%s\n", line.c_str());
@@ -288,17 +303,43 @@ int sequence(RawInput& in, bool& shift) {
     }
 }
 
+// The rest of a character of the terminal's UTF-8 whose first byte is `lead`: its code in the
+// code page, or -1 for one that the code page lacks, which no key of the PC types.
+int typed_character(RawInput& in, int lead) {
+    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (more < 0 || lead >= 0xF8) return -1;
+    char32_t c = static_cast<char32_t>(lead & (0x3F >> more));
+    while (more-- > 0) {
+        const int next = in.next(sequence_milliseconds);
+        if (next < 0x80 || next > 0xBF) {
+            RawInput::pushed_back = next;
+            return -1;
+        }
+        c = c << 6 | static_cast<char32_t>(next & 0x3F);
+    }
+    const auto at = code_page_upper.find(static_cast<char16_t>(c));
+    return c <= 0xFFFF && at != std::u16string_view::npos ? static_cast<int>(0x80 + at) : -1;
+}
+
 int read_key() {
     RawInput in;
     bool shift = false;
-    int code;
-    const int c = in.next();
-    switch (c) {
-    case escape: code = sequence(in, shift); break;
-    case 0x7F: code = 8; break;   // the terminal's Backspace
-    case 0x08: code = 127; break; // Ctrl+Backspace
-    case '\n': code = 13; break;
-    default: code = c;
+    int code = -1;
+    while (code < 0) {
+        const int c = in.next();
+        switch (c) {
+        case escape: code = sequence(in, shift); break;
+        case 0x7F: code = 8; break;   // the terminal's Backspace
+        case 0x08: code = 127; break; // Ctrl+Backspace
+        case '\n': code = 13; break;
+        default:
+            code = c < 0x80 ? c : typed_character(in, c);
+            // The terminal's bell tells that the character went nowhere.
+            if (code < 0 && isatty(STDOUT_FILENO)) {
+                std::fputc('\a', stdout);
+                std::fflush(stdout);
+            }
+        }
     }
     std::uint8_t& flags = standin::pc().memory[bda_shift_flags];
     flags = static_cast<std::uint8_t>(shift ? flags | left_shift_bit : flags & ~left_shift_bit);

@@ -29,7 +29,8 @@ namespace {
 constexpr int tab_width = 4;
 constexpr int clipboard_initial_size = 4096;
 constexpr int first_printable = 32;
-constexpr int last_printable = 126;
+// Not a character but Delete, or on DOS Ctrl+Backspace.
+constexpr int delete_code = 127;
 constexpr const char* template_entry = "JSBOOT/template.txt";
 constexpr const char* help_entry = "JSBOOT/help.txt";
 constexpr const char* not_regular_file = "Not a regular file";
@@ -729,7 +730,7 @@ std::string edi_save(edi* e, const char* file_name) {
 
 int edi_key(edi* e, LoopState& state, int code, bool shift) {
     int answer = 0;
-    if (code >= first_printable && code <= last_printable) {
+    if (code >= first_printable && code <= e->term->last_character && code != delete_code) {
         edi_clear_selection(e);
         edi_insert_char(e, static_cast<char>(code));
     } else {

@@ -97,6 +97,9 @@ struct Terminal {
         // same; 0 where there is none.
         int twin_offset;
     } viewer;
+    // Codes from 32 to this one type their character: 126 where the text is ASCII, 255 where
+    // the console's code page has a character for every byte.
+    int last_character = 126;
 };
 
 // The command bound to `code`; `Command::none` for codes without one.

@@ -100,6 +100,13 @@ std::uint32_t host_address(script::Call& call, int i) {
     return address;
 }
 
+// Drops a socket that never opened, or whose connection did not come up, at once: nothing of
+// it stays with the system or the stack once its record is freed.
+void discard(net_socket* s) {
+    net_close(s);
+    net_abort(s);
+}
+
 int open_backend(SocketType type, net_socket* s, std::uint16_t local_port, std::uint32_t address,
                  std::uint16_t port) {
     switch (type) {
@@ -125,7 +132,7 @@ void construct(script::Call& call) {
     if (!backend) throw std::bad_alloc();
     if (!open_backend(type, backend.get(), local_port, address, port)) {
         const std::string reason = net_socket_error_text(backend.get());
-        net_close(backend.get());
+        discard(backend.get());
         script::fail("cannot open tcp socket '%u.%u.%u.%u' (%d->%d): %s", address >> 24,
                      (address >> 16) & byte_mask, (address >> 8) & byte_mask, address & byte_mask,
                      local_port, port, reason.c_str());
@@ -133,7 +140,7 @@ void construct(script::Call& call) {
     if (type == SocketType::tcp_client) {
         const int status = net_wait_established(backend.get());
         if (status != net_input_ready) {
-            net_close(backend.get());
+            discard(backend.get());
             script::fail(status == net_timed_out ? "Connection timed out" : "Socket closed");
         }
     }

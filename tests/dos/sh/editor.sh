@@ -31,6 +31,7 @@ label="quitting"; edit "${F10}" e.js
 expect_status 0
 grep -q "keyboard input has ended" stderr && fail "$label: F10 did not end the editor"
 [ "$(grep -c -v '^$' screen.txt)" -eq 1 ] || fail "$label: the screen was not cleared: $(cat screen.txt)"
+grep -q -x "cursor 1 1" screen.txt || fail "$label: the cursor was left at $(grep cursor screen.txt)"
 
 label="50 rows and a frame"; edit "${CTRL_L}" -l e.js
 [ "$(wc -l <screen.txt)" -eq 51 ] || fail "$label: not 50 rows"

@@ -11,16 +11,16 @@ using kaxo::dos_program::memory_figures;
 struct Case {
     const char* config;
     bool known;
-    double total;
-    double remaining;
+    std::uint32_t total;
+    std::uint32_t remaining;
 };
 
 TEST(MemoryInfo, FollowsTheHostsReport) {
     const Case cases[] = {
         {"memory.physical_pages = 16384\nmemory.free_pages = 100\n", true, 67108864, 409600},
-        // 4 GB and more do not wrap.
-        {"memory.physical_pages = 1048576\nmemory.free_pages = 1048575\n", true, 4294967296.0,
-         4294963200.0},
+        // Bytes are counted in 32 bits, as the host's fields: 4 GB and more wrap.
+        {"memory.physical_pages = 1048576\nmemory.free_pages = 1048575\n", true, 0, 4294963200u},
+        {"memory.physical_pages = 1048577\nmemory.free_pages = 1048577\n", true, 4096, 4096},
         // Without a free page count the largest block stands in.
         {"memory.free_pages = 0\nmemory.largest_block = 1234\n", true, 67108864, 1234},
         {"memory.free_pages = unknown\nmemory.largest_block = 4321\n", true, 67108864, 4321},

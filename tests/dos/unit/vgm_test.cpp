@@ -81,14 +81,62 @@ TEST_F(Vgm, WritesRegistersOnTheExpectedCallsAndLoops) {
     ASSERT_EQ(
         load(song({0x5A, 0x20, 0x01, 0x61, 44, 0, 0x5A, 0x40, 0x10, 0x62, 0x5A, 0xA0, 0x98, 0x66})),
         nullptr);
-    const auto calls = play(19);
-    // A wait of 44 samples takes no time; 735 samples keep the routine idle for 17 calls.
+    const auto calls = play(18);
+    // The first call runs what is due at once; the wait of 44 samples ends on it too. The last
+    // write is due 44 + 735 samples into the song, at the 18th call's 792.
     EXPECT_EQ(calls[0], (Writes{{0x20, 0x01}, {0x40, 0x10}}));
-    for (int i = 1; i <= 17; ++i)
+    for (int i = 1; i <= 16; ++i)
         EXPECT_TRUE(calls[static_cast<std::size_t>(i)].empty()) << "call " << i + 1;
-    EXPECT_EQ(calls[18], (Writes{{0xA0, 0x98}}));
+    EXPECT_EQ(calls[17], (Writes{{0xA0, 0x98}}));
+    // The end of the data starts the song again on the next call.
     EXPECT_EQ(vgm_state.position.load(), 0u);
     EXPECT_EQ(play(1)[0], (Writes{{0x20, 0x01}, {0x40, 0x10}}));
+}
+
+// Songs of one kind of wait each, with a register write before every wait as a mark. The
+// 44,100 Hz clock of the format is the judge: the n-th timer call stands at 44 n samples, and
+// every mark must be written on the first call at or after the sum of the waits before it.
+TEST_F(Vgm, EverySongKeepsItsTempo) {
+    struct Wait {
+        const char* name;
+        Bytes command;
+        std::uint32_t samples;
+    };
+    const Wait waits[] = {
+        {"60th", {0x62}, 735},
+        {"50th", {0x63}, 882},
+        {"45 samples", {0x61, 45, 0}, 45},
+        {"735 samples", {0x61, 0xDF, 0x02}, 735},
+        {"44 samples", {0x61, 44, 0}, 44},
+        {"one sample", {0x61, 1, 0}, 1},
+        {"16 samples, short", {0x7F}, 16},
+        {"one sample, short", {0x70}, 1},
+        {"9 samples, short", {0x78}, 9},
+    };
+    constexpr int marks = 200;
+    for (const Wait& w : waits) {
+        Bytes commands;
+        std::vector<std::uint64_t> due;
+        for (int i = 0; i < marks; ++i) {
+            commands.insert(commands.end(), {0x5A, 0x20, static_cast<std::uint8_t>(i)});
+            commands.insert(commands.end(), w.command.begin(), w.command.end());
+            due.push_back(std::uint64_t{w.samples} * static_cast<std::uint64_t>(i));
+        }
+        ASSERT_EQ(load(song(commands)), nullptr) << w.name;
+        const auto last_call = static_cast<int>(due.back() / vgm_samples_per_call) + 2;
+        const auto calls = play(last_call);
+        std::vector<int> written_on(marks, -1);
+        for (std::size_t call = 0; call < calls.size(); ++call)
+            for (const auto& [reg, value] : calls[call])
+                if (written_on[static_cast<std::size_t>(value)] < 0)
+                    written_on[static_cast<std::size_t>(value)] = static_cast<int>(call) + 1;
+        for (std::size_t i = 0; i < marks; ++i) {
+            const auto first = std::max<std::uint64_t>(1, (due[i] + vgm_samples_per_call - 1) /
+                                                              vgm_samples_per_call);
+            ASSERT_EQ(written_on[i], static_cast<int>(first))
+                << w.name << ": mark " << i << ", due at " << due[i] << " samples";
+        }
+    }
 }
 
 // The timer routine reads the song's commands at interrupt time.
@@ -101,17 +149,17 @@ TEST_F(Vgm, KeepsTheCommandsOfALoadedSongResident) {
     EXPECT_EQ(locked[0].second, 2u);
 }
 
-TEST_F(Vgm, ShortWaitsAndOtherChipsCommandsTakeNoTime) {
+TEST_F(Vgm, OtherChipsCommandsTakeNoTime) {
     // 0x7F waits 16 samples; 0x50 (another chip), 0x4F and a data block are skipped by length.
     ASSERT_EQ(load(song({0x7F, 0x50, 0x11, 0x4F, 0x22, 0x67, 0x66, 0x00, 3,    0,    0,
                          0,    1,    2,    3,    0x5A, 0xB0, 0x31, 0x63, 0x5A, 0xB0, 0x00})),
               nullptr);
     const auto calls = play(23);
+    // The first write is due at 16 samples, the second 882 later, at the 21st call's 924.
     EXPECT_EQ(calls[0], (Writes{{0xB0, 0x31}}));
-    // 882 samples: idle for 21 calls.
-    for (int i = 1; i <= 21; ++i)
+    for (int i = 1; i <= 19; ++i)
         EXPECT_TRUE(calls[static_cast<std::size_t>(i)].empty());
-    EXPECT_EQ(calls[22], (Writes{{0xB0, 0x00}}));
+    EXPECT_EQ(calls[20], (Writes{{0xB0, 0x00}}));
 }
 
 TEST_F(Vgm, TheCommandLengthFollowsTheFilesVersion) {
@@ -161,7 +209,9 @@ TEST_F(Vgm, BadFilesGetTheirMessages) {
     const std::pair<Bytes, const char*> cases[] = {
         {compressed, "VGM header error."},
         {Bytes{'V', 'g', 'z'}, "VGM header error."},
-        {Bytes{}, "VGM format error."},
+        // Too short to say what it is.
+        {Bytes{}, "VGM header error."},
+        {Bytes{'V', 'g'}, "VGM header error."},
         {Bytes{'V', 'g', 'm', ' ', 8, 0, 0, 0, 0x71, 1, 0, 0}, "VGM format error."},
         {cut, "VGM format error."},
         {padded, "VGM format error."},
