@@ -53,6 +53,7 @@ void Mpeg1SoundRing::follow_voice(int position, double seconds) {
 void Mpeg1SoundRing::anchor(double player_time) {
     anchor_point_ = voice_ + guard_;
     anchor_time_ = player_time;
+    sounded_ = false;
     written_ = std::max(written_, *anchor_point_);
 }
 
@@ -76,6 +77,11 @@ void Mpeg1SoundRing::store(std::span<const float> values) {
 
 void Mpeg1SoundRing::write(const mpeg1_samples& samples, double player_time) {
     if (!anchor_point_) anchor(player_time);
+    // Sound may begin before the pictures (its stamps say so: multiplexers often start it a
+    // few milliseconds earlier). Until sound is written, the anchor moves back to its first
+    // frame, so that none of it falls behind the voice; the pictures then wait for their sound.
+    if (!sounded_ && samples.time < anchor_time_) anchor_time_ = samples.time;
+    sounded_ = true;
     const double frame_seconds = static_cast<double>(samples.count) / stream_rate_;
     // A frame that does not follow the one before (the first one, or one after a gap in the
     // stream) starts a new run at the point that its time names.

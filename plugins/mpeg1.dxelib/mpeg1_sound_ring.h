@@ -100,6 +100,8 @@ class Mpeg1SoundRing {
     // The anchor: the point that stands for `anchor_time_`.
     std::optional<std::int64_t> anchor_point_;
     double anchor_time_ = 0;
+    // Whether sound was written since the anchor was made.
+    bool sounded_ = false;
     // The run of sound being written without a gap: where its next point goes, and the time
     // of the stream's next frame if it goes on without one.
     std::optional<std::int64_t> next_point_;
