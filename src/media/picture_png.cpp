@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace kaxo::media {
@@ -31,6 +32,18 @@ void read_bytes(png_structp png, png_bytep out, png_size_t count) {
 }
 
 void ignore(png_structp, png_const_charp) {}
+
+// This libpng allocates a text chunk's whole declared length (up to 2 GiB) before it reads a
+// byte of it, whatever the chunk limit says. No allocation that a picture within our bounds
+// needs comes near that limit (its rows take at most a few hundred kilobytes), so anything
+// larger is refused: libpng then skips the chunk, and a file cut short of it is refused.
+png_voidp allocate(png_structp, png_alloc_size_t size) {
+    return size <= max_chunk_bytes + 1 ? std::malloc(size) : nullptr;
+}
+
+void release(png_structp, png_voidp memory) {
+    std::free(memory);
+}
 
 // libpng leaves by a long jump at any error: nothing in this frame needs a destructor, and the
 // vectors it fills belong to the caller.
@@ -71,7 +84,8 @@ bool read_png(png_structp png, png_infop info, PictureTarget& target, PictureSha
 std::optional<PictureShape> decode_png(std::span<const std::uint8_t> file, PictureTarget& target) {
     constexpr std::size_t signature = 8;
     if (file.size() < signature || png_sig_cmp(file.data(), 0, signature) != 0) return std::nullopt;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, leave, ignore);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, leave, ignore,
+                                               nullptr, allocate, release);
     if (!png) return std::nullopt;
     png_infop info = png_create_info_struct(png);
     if (!info) {
