@@ -2,6 +2,7 @@
 
 #include "core/byte_reader.h"
 #include "core/util.h"
+#include "media/bitmap.h"
 #include "media/image_load.h"
 
 #include <allegro.h>
@@ -107,17 +108,16 @@ bool has_glyph_corner(BITMAP* bmp) {
     return false;
 }
 
-// Whether the picture holds a glyph, read as the library's font loader reads it: pictures of
-// 256 colours keep their palette indices.
-bool picture_has_glyph(const char* path) {
+// The font drawn in a picture, from one reading of the picture as the library's font loader
+// reads it (pictures of 256 colours keep their palette indices); nullptr for a picture without
+// a glyph.
+FONT* font_from_picture(const char* path) {
     const int conversion = get_color_conversion();
     set_color_conversion(COLORCONV_MOST | COLORCONV_KEEP_TRANS);
-    BITMAP* bmp = load_bitmap(path, nullptr);
+    const BitmapPtr bmp(load_bitmap(path, nullptr));
     set_color_conversion(conversion);
-    if (!bmp) return false;
-    const bool found = has_glyph_corner(bmp);
-    destroy_bitmap(bmp);
-    return found;
+    if (!bmp || !has_glyph_corner(bmp.get())) return nullptr;
+    return grab_font_from_bitmap(bmp.get());
 }
 
 // The file's first bytes and its size, or false when it cannot be read.
@@ -199,7 +199,7 @@ FONT* load_font_file(const char* path) {
     const char* extension = ut_file_extension(path);
     const bool picture = strcasecmp(extension, "bmp") == 0 || strcasecmp(extension, "pcx") == 0 ||
                          strcasecmp(extension, "tga") == 0 || strcasecmp(extension, "lbm") == 0;
-    if (picture && !picture_has_glyph(path)) return nullptr;
+    if (picture) return font_from_picture(path);
     return load_font(path, nullptr, nullptr);
 }
 
