@@ -3,7 +3,7 @@
 #pragma once
 
 #include "edit/editor.h"
-#include "edit/memory_console.h"
+#include "memory_console.h"
 
 #include <gtest/gtest.h>
 
