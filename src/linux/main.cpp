@@ -18,12 +18,14 @@
 #include "media/bitmap.h"
 #include "media/image_codecs.h"
 #include "media/media.h"
+#include "media/screen.h"
 #include "mpeg1_module.h"
 #include "nanosvg.dxelib/svg_api.h"
 #include "net/net.h"
 #include "neural.dxelib/neural_api.h"
 #include "noise.dxelib/noise_api.h"
 #include "png_module.h"
+#include "program/modules.h"
 #include "qoi.h"
 #include "qoi_module.h"
 #include "sqlite.dxelib/sqlite_module.h"
@@ -37,24 +39,8 @@ namespace {
 
 using namespace kaxo;
 
-constexpr ModuleInit modules[] = {
-    media::init_sound,
-    media::init_midi,
-    linux_program::init_funcs,
-    media::init_gfx,
-    media::init_color,
-    media::init_bitmap,
-    media::init_font,
-    init_file,
-    media::init_joystick,
-    linux_program::init_network,
-    init_socket,
-    init_zip,
-    init_intarray,
-    init_bytearray,
-    media::init_flic,
-    init_inifile,
-};
+constexpr auto& modules =
+    program::run_modules<linux_program::init_funcs, linux_program::init_network>;
 
 // Started just before `Setup()`, in the order of the built-in module list.
 constexpr ModuleInit late_modules[] = {
@@ -132,7 +118,7 @@ int main(int argc, char** argv) {
     platform.screen_ready = media::screen_ready;
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = linux_program::graphics_driver;
-    platform.present = linux_program::present;
+    platform.present = media::present;
     platform.service = socket_tick;
     platform.remap_ctrl_enter = true;
     platform.echo_messages = true;
