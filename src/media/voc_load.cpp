@@ -14,7 +14,6 @@ namespace {
 
 constexpr char magic[] = "Creative Voice File\x1A";
 constexpr std::size_t magic_size = sizeof magic - 1;
-constexpr std::size_t block_header = 4;
 // More sound than this is refused: silence blocks could otherwise ask for any amount.
 constexpr std::size_t max_bytes = std::size_t{1} << 28;
 
