@@ -2,6 +2,7 @@
 // the in-memory console, typing at line 20,000 of 40,000 lines and at line 10 of 20 lines. The
 // figure is the ratio of the two, measured in one run; it should stay near 1.
 #include "edit/editor.h"
+#include "linux/linux_keys.h"
 #include "memory_console.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace kaxo::edit;
+using namespace kaxo::linux_program;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "gl_module.h"
 #include "linux/alsa_cleanup.h"
 #include "linux/linux_funcs.h"
+#include "linux/linux_keys.h"
 #include "linux/network.h"
 #include "linux/screen.h"
 #include "linux/window_console.h"
@@ -82,7 +83,8 @@ constexpr const char* boot_scripts[] = {
 };
 
 linux_program::WindowConsole console;
-const edit::Terminal terminal{console, edit::linux_look, edit::linux_keys, edit::linux_viewer_keys};
+const edit::Terminal terminal{console, linux_program::linux_look, linux_program::linux_keys,
+                              linux_program::linux_viewer_keys};
 
 int edit_script(const char* script, bool lines50, const char* last_error) {
     return edit::edi_edit(terminal, script, lines50, last_error);
