@@ -29,43 +29,57 @@ template <class Args> int leading_numbers(const Args& args, int limit) {
     return n;
 }
 
+// A coordinate in single precision.
+template <class Args> float coordinate(const Args& args, int i) {
+    return static_cast<float>(args.number(i));
+}
+
 // `Noise` and `SNoise` pick their dimension from the leading numbers; the one-coordinate form
-// converts whatever is given. The result is mapped into 0 to 1.
+// converts whatever is given. The result is mapped into 0 to 1. Each declaration converts its
+// arguments in the order that it names them.
 template <float (*f1)(float), float (*f2)(float, float), float (*f3)(float, float, float),
           float (*f4)(float, float, float, float), class Args>
 double coordinates_only(const Args& args) {
-    const int dimensions = leading_numbers(args, 4);
-    float c[4] = {};
-    for (int i = 0; i < (dimensions > 0 ? dimensions : 1); ++i)
-        c[i] = static_cast<float>(args.number(i + 1));
-    float n;
-    switch (dimensions) {
-    case 4: n = f4(c[0], c[1], c[2], c[3]); break;
-    case 3: n = f3(c[0], c[1], c[2]); break;
-    case 2: n = f2(c[0], c[1]); break;
-    default: n = f1(c[0]); break;
+    switch (leading_numbers(args, 4)) {
+    case 4: {
+        const float x = coordinate(args, 1), y = coordinate(args, 2), z = coordinate(args, 3),
+                    w = coordinate(args, 4);
+        return noise_to_unit(f4(x, y, z, w));
     }
-    return noise_to_unit(n);
+    case 3: {
+        const float x = coordinate(args, 1), y = coordinate(args, 2), z = coordinate(args, 3);
+        return noise_to_unit(f3(x, y, z));
+    }
+    case 2: {
+        const float x = coordinate(args, 1), y = coordinate(args, 2);
+        return noise_to_unit(f2(x, y));
+    }
+    default: return noise_to_unit(f1(coordinate(args, 1)));
+    }
 }
 
 // `PNoise`: the coordinates, then one period for each of them.
 template <class Args> double periodic(const Args& args) {
+    const auto period = [&](int i) { return period_of(args.number(i)); };
     const int numbers = leading_numbers(args, 8);
-    const int dimensions = numbers == 8 ? 4 : numbers >= 6 ? 3 : numbers >= 4 ? 2 : 1;
-    float c[4] = {};
-    std::int32_t p[4] = {};
-    for (int i = 0; i < dimensions; ++i)
-        c[i] = static_cast<float>(args.number(i + 1));
-    for (int i = 0; i < dimensions; ++i)
-        p[i] = period_of(args.number(dimensions + i + 1));
-    float n;
-    switch (dimensions) {
-    case 4: n = noise_perlin_periodic4(c[0], c[1], c[2], c[3], p[0], p[1], p[2], p[3]); break;
-    case 3: n = noise_perlin_periodic3(c[0], c[1], c[2], p[0], p[1], p[2]); break;
-    case 2: n = noise_perlin_periodic2(c[0], c[1], p[0], p[1]); break;
-    default: n = noise_perlin_periodic1(c[0], p[0]); break;
+    if (numbers == 8) {
+        const float x = coordinate(args, 1), y = coordinate(args, 2), z = coordinate(args, 3),
+                    w = coordinate(args, 4);
+        const std::int32_t px = period(5), py = period(6), pz = period(7), pw = period(8);
+        return noise_to_unit(noise_perlin_periodic4(x, y, z, w, px, py, pz, pw));
     }
-    return noise_to_unit(n);
+    if (numbers >= 6) {
+        const float x = coordinate(args, 1), y = coordinate(args, 2), z = coordinate(args, 3);
+        const std::int32_t px = period(4), py = period(5), pz = period(6);
+        return noise_to_unit(noise_perlin_periodic3(x, y, z, px, py, pz));
+    }
+    if (numbers >= 4) {
+        const float x = coordinate(args, 1), y = coordinate(args, 2);
+        const std::int32_t px = period(3), py = period(4);
+        return noise_to_unit(noise_perlin_periodic2(x, y, px, py));
+    }
+    const float x = coordinate(args, 1);
+    return noise_to_unit(noise_perlin_periodic1(x, period(2)));
 }
 
 } // namespace kaxo::noise
