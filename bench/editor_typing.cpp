@@ -2,7 +2,8 @@
 // the in-memory console, typing at line 20,000 of 40,000 lines and at line 10 of 20 lines. The
 // figure is the ratio of the two, measured in one run; it should stay near 1.
 #include "edit/editor.h"
-#include "edit/memory_console.h"
+#include "linux/linux_keys.h"
+#include "memory_console.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace kaxo::edit;
+using namespace kaxo::linux_program;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "dos/fx.h"
 
 #include "core/kaxo.h"
-#include "dos/screen.h"
+#include "media/screen.h"
 
 #include <cstdio>
 
@@ -149,7 +149,7 @@ void present_frame() {
     if (Kaxo.glide_active) {
         grBufferSwap(swap_interval);
     } else {
-        present();
+        media::present();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "edit/editor.h"
 #include "media/media.h"
 #include "net/net.h"
+#include "program/modules.h"
 
 #include <csignal>
 
@@ -24,29 +25,10 @@ namespace {
 
 using namespace kaxo;
 
-constexpr ModuleInit modules[] = {
-    media::init_sound,
-    media::init_midi,
-    dos_program::init_funcs,
-    media::init_gfx,
-    media::init_color,
-    media::init_bitmap,
-    media::init_font,
-    init_file,
-    media::init_joystick,
-    dos_program::init_network,
-    init_socket,
-    init_zip,
-    init_intarray,
-    init_bytearray,
-    media::init_flic,
-    init_inifile,
-    dos_program::init_vgm,
-    dos_program::init_lowlevel,
-    dos_program::init_fx,
-    dos_program::init_texinfo,
-    dos_program::init_fxstate,
-};
+constexpr auto& modules =
+    program::run_modules<dos_program::init_funcs, dos_program::init_network, dos_program::init_vgm,
+                         dos_program::init_lowlevel, dos_program::init_fx,
+                         dos_program::init_texinfo, dos_program::init_fxstate>;
 
 // Loaded plug-in modules take the place of built-in ones.
 constexpr ModuleInit late_modules[] = {dos_program::init_loaded_libraries};

@@ -23,12 +23,6 @@ int graphics_driver() {
     return GFX_AUTODETECT;
 }
 
-void present() {
-    show_mouse(nullptr);
-    blit(Kaxo.render_bm, screen, 0, 0, 0, 0, Kaxo.render_bm->w, Kaxo.render_bm->h);
-    if (Kaxo.mouse_visible) show_mouse(screen);
-}
-
 // Modules and the lock below rely on the counter's width.
 static_assert(sizeof Kaxo.ticks == 4, "the DOS tick counter is 32 bits wide");
 

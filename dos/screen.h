@@ -1,13 +1,11 @@
-// How the DOS program opens its screen, shows a frame, keeps its tick handler resident and goes
-// back to the text screen.
+// How the DOS program opens its screen, keeps its tick handler resident and goes back to the
+// text screen.
 #pragma once
 
 namespace kaxo::dos_program {
 
 // Always the media library's own choice of the card's driver.
 int graphics_driver();
-// Copies the default render bitmap to the screen, the mouse pointer hidden meanwhile.
-void present();
 // Locks in physical memory what runs at interrupt time: the resident code and data sections
 // (the tick handler, the VGM player's timer routine and what they call and read) and the tick
 // counter.

@@ -3,12 +3,15 @@
 // taken as Latin-1; a code without a glyph gets the font's replacement glyph or '?'.
 //
 //     psf2grx input.psf.gz output.fnt
+#include "core/byte_reader.h"
+
 #include <zlib.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,10 +34,6 @@ struct Font {
     std::map<char32_t, int> glyph_of;
 };
 
-std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
 bool read_all(const char* path, std::vector<std::uint8_t>& out) {
     gzFile f = gzopen(path, "rb");
     if (!f) return false;
@@ -47,71 +46,67 @@ bool read_all(const char* path, std::vector<std::uint8_t>& out) {
     return ok;
 }
 
-// One code point from UTF-8 at `at`, which moves past it.
-char32_t next_utf8(const std::vector<std::uint8_t>& b, std::size_t& at) {
-    const std::uint8_t lead = b[at++];
+// One code point from UTF-8 that starts with `lead`; a sequence cut short by the end of the
+// bytes ends there.
+char32_t next_utf8(std::uint8_t lead, kaxo::ByteReader& in) {
     int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
     char32_t c = extra ? lead & (0x3F >> extra) : lead;
-    while (extra-- > 0 && at < b.size())
-        c = c << 6 | (b[at++] & 0x3F);
+    while (extra-- > 0 && in.left() > 0)
+        c = c << 6 | (in.u8() & 0x3F);
     return c;
 }
 
-bool parse(const std::vector<std::uint8_t>& b, Font& font) {
-    std::size_t table = 0;
-    int count = 0;
-    bool wide_table = false;
-    if (b.size() >= 4 && b[0] == psf1_magic[0] && b[1] == psf1_magic[1]) {
-        count = b[2] & psf1_512_glyphs ? 512 : 256;
-        if (!(b[2] & psf1_has_table)) return false;
-        font.width = 8;
-        font.height = font.bytes_per_glyph = b[3];
-        font.glyphs.assign(b.begin() + 4, b.begin() + 4 + count * font.bytes_per_glyph);
-        table = 4 + static_cast<std::size_t>(count) * font.bytes_per_glyph;
-        wide_table = true;
-    } else if (b.size() >= 32 && le32(b, 0) == psf2_magic) {
-        const std::uint32_t header = le32(b, 8), flags = le32(b, 12);
-        count = static_cast<int>(le32(b, 16));
-        font.bytes_per_glyph = static_cast<int>(le32(b, 20));
-        font.height = static_cast<int>(le32(b, 24));
-        font.width = static_cast<int>(le32(b, 28));
-        if (!(flags & psf2_has_table)) return false;
-        font.glyphs.assign(b.begin() + header,
-                           b.begin() + header +
-                               static_cast<std::size_t>(count) * font.bytes_per_glyph);
-        table = header + static_cast<std::size_t>(count) * font.bytes_per_glyph;
-    } else {
-        return false;
-    }
-    if (table > b.size()) return false;
-    std::size_t at = table;
-    for (int glyph = 0; glyph < count && at < b.size(); ++glyph) {
-        bool in_sequence = false;
-        for (;;) {
-            if (wide_table) {
-                if (at + 1 >= b.size()) return false;
-                const char32_t c = b[at] | b[at + 1] << 8;
-                at += 2;
-                if (c == 0xFFFF) break;
-                if (c == 0xFFFE) in_sequence = true;
-                if (!in_sequence) font.glyph_of.emplace(c, glyph);
-            } else {
-                if (at >= b.size()) return false;
-                if (b[at] == 0xFF) {
-                    ++at;
-                    break;
+bool parse(std::span<const std::uint8_t> b, Font& font) {
+    try {
+        kaxo::ByteReader in(b);
+        std::uint32_t count = 0;
+        bool wide_table = false;
+        if (b.size() >= 2 && b[0] == psf1_magic[0] && b[1] == psf1_magic[1]) {
+            in.skip(2);
+            const std::uint8_t mode = in.u8();
+            count = mode & psf1_512_glyphs ? 512 : 256;
+            if (!(mode & psf1_has_table)) return false;
+            font.width = 8;
+            font.height = font.bytes_per_glyph = in.u8();
+            wide_table = true;
+        } else {
+            if (in.le32() != psf2_magic) return false;
+            in.skip(4); // version
+            const std::uint32_t header = in.le32(), flags = in.le32();
+            count = in.le32();
+            font.bytes_per_glyph = static_cast<int>(in.le32());
+            font.height = static_cast<int>(in.le32());
+            font.width = static_cast<int>(in.le32());
+            if (!(flags & psf2_has_table)) return false;
+            in.seek(header);
+        }
+        const auto glyphs =
+            in.take(std::size_t{count} * static_cast<std::size_t>(font.bytes_per_glyph));
+        font.glyphs.assign(glyphs.begin(), glyphs.end());
+        for (std::uint32_t glyph = 0; glyph < count && in.left() > 0; ++glyph) {
+            bool in_sequence = false;
+            for (;;) {
+                char32_t c;
+                if (wide_table) {
+                    c = in.le16();
+                    if (c == 0xFFFF) break;
+                    if (c == 0xFFFE) in_sequence = true;
+                } else {
+                    const std::uint8_t lead = in.u8();
+                    if (lead == 0xFF) break;
+                    if (lead == 0xFE) {
+                        in_sequence = true;
+                        continue;
+                    }
+                    c = next_utf8(lead, in);
                 }
-                if (b[at] == 0xFE) {
-                    ++at;
-                    in_sequence = true;
-                    continue;
-                }
-                const char32_t c = next_utf8(b, at);
-                if (!in_sequence) font.glyph_of.emplace(c, glyph);
+                if (!in_sequence) font.glyph_of.emplace(c, static_cast<int>(glyph));
             }
         }
+        return true;
+    } catch (const kaxo::BadBytes&) {
+        return false;
     }
-    return true;
 }
 
 void put16(std::vector<std::uint8_t>& out, int v) {

@@ -2,6 +2,7 @@
 // BMP pictures, decoded as bitmaps are.
 #include "pdf_document.h"
 
+#include "core/byte_reader.h"
 #include "media/picture.h"
 
 #include <cctype>
@@ -45,7 +46,7 @@ class PpmReader {
         }
         return static_cast<int>(v);
     }
-    std::size_t& at() { return at_; }
+    std::size_t at() const { return at_; }
 
   private:
     std::span<const std::uint8_t> b_;
@@ -76,7 +77,10 @@ RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind) {
     return image;
 }
 
-RgbImage decode_ppm(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The PPM image of `bytes`; a file cut short throws BadBytes.
+RgbImage read_ppm(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '6' && bytes[1] != '3'))
         throw Failure("not a PPM image");
     const bool binary = bytes[1] == '6';
@@ -91,20 +95,27 @@ RgbImage decode_ppm(std::span<const std::uint8_t> bytes) {
     image.rgb.resize(samples);
     auto scale = [&](int v) { return static_cast<std::uint8_t>(std::min(v, max) * 255 / max); };
     if (binary) {
-        ++r.at(); // the single white space after the maximum
+        ByteReader in(bytes);
+        in.seek(r.at() + 1); // past the single white space after the maximum
         const std::size_t per_sample = max > 255 ? 2 : 1;
-        if (bytes.size() < r.at() || (bytes.size() - r.at()) / per_sample < samples)
-            throw Failure("damaged PPM image");
-        for (std::size_t i = 0; i < samples; ++i) {
-            const std::size_t at = r.at() + i * per_sample;
-            const int v = per_sample == 2 ? bytes[at] << 8 | bytes[at + 1] : bytes[at];
-            image.rgb[i] = scale(v);
-        }
+        require(in.left() / per_sample >= samples);
+        for (std::size_t i = 0; i < samples; ++i)
+            image.rgb[i] = scale(per_sample == 2 ? in.be16() : in.u8());
     } else {
         for (std::size_t i = 0; i < samples; ++i)
             image.rgb[i] = scale(r.number());
     }
     return image;
+}
+
+} // namespace
+
+RgbImage decode_ppm(std::span<const std::uint8_t> bytes) {
+    try {
+        return read_ppm(bytes);
+    } catch (const BadBytes&) {
+        throw Failure("damaged PPM image");
+    }
 }
 
 } // namespace kaxo::pdf

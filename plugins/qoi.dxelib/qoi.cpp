@@ -1,5 +1,6 @@
 #include "qoi.h"
 
+#include "core/byte_reader.h"
 #include "core/save.h"
 
 #include <algorithm>
@@ -123,18 +124,15 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> pixels, const Des
 }
 
 bool read_header(std::span<const std::uint8_t> data, Desc& desc) {
-    if (data.size() < min_stream) return false;
-    for (std::size_t i = 0; i < magic.size(); ++i) {
-        if (data[i] != magic[i]) return false;
-    }
     // A stream without its end marker was cut short.
-    if (!std::equal(end_marker.begin(), end_marker.end(), data.end() - end_marker.size()))
+    if (data.size() < min_stream || !std::ranges::equal(data.last(end_marker.size()), end_marker))
         return false;
-    std::size_t at = magic.size();
-    desc.width = get_u32be(data, at);
-    desc.height = get_u32be(data, at);
-    desc.channels = data[at++];
-    desc.colorspace = data[at++];
+    ByteReader in(data);
+    if (!std::ranges::equal(in.take(magic.size()), magic)) return false;
+    desc.width = in.be32();
+    desc.height = in.be32();
+    desc.channels = in.u8();
+    desc.colorspace = in.u8();
     if (!acceptable(desc)) return false;
     // No chunk byte codes more pixels than a run of 62: a stream too short for its picture even
     // so was never written whole, and would have a file of a few bytes take the memory of a

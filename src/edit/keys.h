@@ -105,13 +105,4 @@ struct Terminal {
 // The command bound to `code`; `Command::none` for codes without one.
 Command command_for(const Terminal& terminal, int code);
 
-// The code that the Linux console reports for a key of the media library's queue (its scan code
-// and character) with Shift and Ctrl as they were held.
-int linux_key_code(int scancode, int character, bool shift, bool ctrl);
-
-// The Linux program's codes, colour numbers and frame.
-extern const Look linux_look;
-extern const std::span<const KeyBinding> linux_keys;
-extern const Terminal::ViewerKeys linux_viewer_keys;
-
 } // namespace kaxo::edit

@@ -12,18 +12,21 @@
 #include "gl_module.h"
 #include "linux/alsa_cleanup.h"
 #include "linux/linux_funcs.h"
+#include "linux/linux_keys.h"
 #include "linux/network.h"
 #include "linux/screen.h"
 #include "linux/window_console.h"
 #include "media/bitmap.h"
 #include "media/image_codecs.h"
 #include "media/media.h"
+#include "media/screen.h"
 #include "mpeg1_module.h"
 #include "nanosvg.dxelib/svg_api.h"
 #include "net/net.h"
 #include "neural.dxelib/neural_api.h"
 #include "noise.dxelib/noise_api.h"
 #include "png_module.h"
+#include "program/modules.h"
 #include "qoi.h"
 #include "qoi_module.h"
 #include "sqlite.dxelib/sqlite_module.h"
@@ -38,24 +41,8 @@ namespace {
 
 using namespace kaxo;
 
-constexpr ModuleInit modules[] = {
-    media::init_sound,
-    media::init_midi,
-    linux_program::init_funcs,
-    media::init_gfx,
-    media::init_color,
-    media::init_bitmap,
-    media::init_font,
-    init_file,
-    media::init_joystick,
-    linux_program::init_network,
-    init_socket,
-    init_zip,
-    init_intarray,
-    init_bytearray,
-    media::init_flic,
-    init_inifile,
-};
+constexpr auto& modules =
+    program::run_modules<linux_program::init_funcs, linux_program::init_network>;
 
 // Started just before `Setup()`, in the order of the built-in module list.
 constexpr ModuleInit late_modules[] = {
@@ -97,7 +84,8 @@ constexpr const char* boot_scripts[] = {
 };
 
 linux_program::WindowConsole console;
-const edit::Terminal terminal{console, edit::linux_look, edit::linux_keys, edit::linux_viewer_keys};
+const edit::Terminal terminal{console, linux_program::linux_look, linux_program::linux_keys,
+                              linux_program::linux_viewer_keys};
 
 int edit_script(const char* script, bool lines50, const char* last_error) {
     return edit::edi_edit(terminal, script, lines50, last_error);
@@ -137,7 +125,7 @@ int main(int argc, char** argv) {
     platform.screen_ready = media::screen_ready;
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = linux_program::graphics_driver;
-    platform.present = linux_program::present;
+    platform.present = media::present;
     platform.media_failure = linux_program::media_failure;
     platform.service = socket_tick;
     platform.remap_ctrl_enter = true;

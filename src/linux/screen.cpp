@@ -13,12 +13,6 @@ int graphics_driver() {
     return Kaxo.fullscreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED;
 }
 
-void present() {
-    show_mouse(nullptr);
-    blit(Kaxo.render_bm, screen, 0, 0, 0, 0, Kaxo.render_bm->w, Kaxo.render_bm->h);
-    if (Kaxo.mouse_visible) show_mouse(screen);
-}
-
 const char* media_failure() {
     static std::string reason;
     if (Display* display = XOpenDisplay(nullptr)) {

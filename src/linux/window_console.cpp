@@ -3,6 +3,7 @@
 #include "core/streams.h"
 #include "core/zip_names.h"
 #include "edit/keys.h"
+#include "linux/linux_keys.h"
 #include "media/font_load.h"
 
 #include <allegro.h>
@@ -143,8 +144,7 @@ int WindowConsole::get_key() {
     const int key = readkey();
     const int shifts = shifts_when_pressed(key);
     shift_ = shifts & KB_SHIFT_FLAG ? edit::shift_bits : 0;
-    return edit::linux_key_code(key >> 8, key & 0xFF, shifts & KB_SHIFT_FLAG,
-                                shifts & KB_CTRL_FLAG);
+    return linux_key_code(key >> 8, key & 0xFF, shifts & KB_SHIFT_FLAG, shifts & KB_CTRL_FLAG);
 }
 
 } // namespace kaxo::linux_program

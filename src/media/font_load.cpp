@@ -1,6 +1,8 @@
 #include "media/font_load.h"
 
+#include "core/byte_reader.h"
 #include "core/util.h"
+#include "media/bitmap.h"
 #include "media/image_load.h"
 
 #include <allegro.h>
@@ -22,31 +24,6 @@ constexpr std::size_t header_size = 56;
 // Larger glyphs than these are no font but a damaged header.
 constexpr int max_glyph_side = 1024;
 constexpr int max_code = 0xFFFF;
-
-class Reader {
-  public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    bool has(std::size_t n) const { return bytes_.size() - at_ >= n; }
-    std::uint16_t u16() {
-        const std::uint16_t v = static_cast<std::uint16_t>(bytes_[at_] | bytes_[at_ + 1] << 8);
-        at_ += 2;
-        return v;
-    }
-    std::uint32_t u32() {
-        const std::uint32_t lo = u16();
-        return lo | static_cast<std::uint32_t>(u16()) << 16;
-    }
-    void skip_to(std::size_t at) { at_ = at; }
-    const std::uint8_t* take(std::size_t n) {
-        const std::uint8_t* p = bytes_.data() + at_;
-        at_ += n;
-        return p;
-    }
-
-  private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-};
 
 // Frees a half-built font the way the media library frees a whole one.
 struct MonoFont {
@@ -131,17 +108,16 @@ bool has_glyph_corner(BITMAP* bmp) {
     return false;
 }
 
-// Whether the picture holds a glyph, read as the library's font loader reads it: pictures of
-// 256 colours keep their palette indices.
-bool picture_has_glyph(const char* path) {
+// The font drawn in a picture, from one reading of the picture as the library's font loader
+// reads it (pictures of 256 colours keep their palette indices); nullptr for a picture without
+// a glyph.
+FONT* font_from_picture(const char* path) {
     const int conversion = get_color_conversion();
     set_color_conversion(COLORCONV_MOST | COLORCONV_KEEP_TRANS);
-    BITMAP* bmp = load_bitmap(path, nullptr);
+    const BitmapPtr bmp(load_bitmap(path, nullptr));
     set_color_conversion(conversion);
-    if (!bmp) return false;
-    const bool found = has_glyph_corner(bmp);
-    destroy_bitmap(bmp);
-    return found;
+    if (!bmp || !has_glyph_corner(bmp.get())) return nullptr;
+    return grab_font_from_bitmap(bmp.get());
 }
 
 // The file's first bytes and its size, or false when it cannot be read.
@@ -158,61 +134,60 @@ bool file_head(const char* path, unsigned char (&head)[4], long& size) {
 } // namespace
 
 FONT* font_from_grx(std::span<const std::uint8_t> bytes) {
-    Reader in(bytes);
-    if (!in.has(header_size) || in.u32() != grx_magic) return nullptr;
-    (void)in.u32();
-    const int width = in.u16();
-    const int height = in.u16();
-    const int first = in.u16();
-    const int last = in.u16();
-    const bool fixed = in.u16() != 0;
-    in.skip_to(header_size);
-    if (height == 0 || height > max_glyph_side || width > max_glyph_side || last < first ||
-        last > max_code || (fixed && width == 0))
-        return nullptr;
-    const int count = last - first + 1;
+    try {
+        ByteReader in(bytes);
+        require(in.le32() == grx_magic);
+        in.skip(4);
+        const int width = in.le16();
+        const int height = in.le16();
+        const int first = in.le16();
+        const int last = in.le16();
+        const bool fixed = in.le16() != 0;
+        in.seek(header_size);
+        require(height != 0 && height <= max_glyph_side && width <= max_glyph_side &&
+                last >= first && last <= max_code && (!fixed || width != 0));
+        const int count = last - first + 1;
 
-    const std::uint8_t* widths = nullptr;
-    if (!fixed) {
-        if (!in.has(2 * static_cast<std::size_t>(count))) return nullptr;
-        widths = in.take(2 * static_cast<std::size_t>(count));
+        ByteReader widths(fixed ? std::span<const std::uint8_t>{}
+                                : in.take(2 * static_cast<std::size_t>(count)));
+        bool zero_width = false;
+        MonoFont built;
+        built.font = static_cast<FONT*>(std::calloc(1, sizeof(FONT)));
+        built.data = static_cast<FONT_MONO_DATA*>(std::calloc(1, sizeof(FONT_MONO_DATA)));
+        if (built.data)
+            built.data->glyphs = static_cast<FONT_GLYPH**>(
+                std::calloc(static_cast<std::size_t>(count), sizeof(void*)));
+        if (!built.font || !built.data || !built.data->glyphs) return nullptr;
+        for (int i = 0; i < count; ++i) {
+            const int w = fixed ? width : widths.le16();
+            require(w <= max_glyph_side);
+            const std::span<const std::uint8_t> rows =
+                in.take(static_cast<std::size_t>(height) * row_bytes(w));
+            auto* glyph = static_cast<FONT_GLYPH*>(std::malloc(sizeof(FONT_GLYPH) + rows.size()));
+            if (!glyph) return nullptr;
+            zero_width = zero_width || w == 0;
+            glyph->w = static_cast<short>(w);
+            glyph->h = static_cast<short>(height);
+            std::memcpy(glyph->dat, rows.data(), rows.size());
+            built.data->glyphs[i] = glyph;
+            built.count = i + 1;
+        }
+        built.data->begin = first;
+        built.data->end = last + 1;
+        built.font->data = built.data;
+        built.font->height = height;
+        built.font->vtable = zero_width ? zero_width_vtable() : font_vtable_mono;
+        return built.release();
+    } catch (const BadBytes&) {
+        return nullptr;
     }
-    bool zero_width = false;
-    MonoFont built;
-    built.font = static_cast<FONT*>(std::calloc(1, sizeof(FONT)));
-    built.data = static_cast<FONT_MONO_DATA*>(std::calloc(1, sizeof(FONT_MONO_DATA)));
-    if (built.data)
-        built.data->glyphs =
-            static_cast<FONT_GLYPH**>(std::calloc(static_cast<std::size_t>(count), sizeof(void*)));
-    if (!built.font || !built.data || !built.data->glyphs) return nullptr;
-    for (int i = 0; i < count; ++i) {
-        const int w = fixed ? width : (widths[2 * i] | widths[2 * i + 1] << 8);
-        if (w > max_glyph_side) return nullptr;
-        const auto size = static_cast<std::size_t>(height) * row_bytes(w);
-        if (!in.has(size)) return nullptr;
-        auto* glyph = static_cast<FONT_GLYPH*>(std::malloc(sizeof(FONT_GLYPH) + size));
-        if (!glyph) return nullptr;
-        zero_width = zero_width || w == 0;
-        glyph->w = static_cast<short>(w);
-        glyph->h = static_cast<short>(height);
-        std::memcpy(glyph->dat, in.take(size), size);
-        built.data->glyphs[i] = glyph;
-        built.count = i + 1;
-    }
-    built.data->begin = first;
-    built.data->end = last + 1;
-    built.font->data = built.data;
-    built.font->height = height;
-    built.font->vtable = zero_width ? zero_width_vtable() : font_vtable_mono;
-    return built.release();
 }
 
 FONT* load_font_file(const char* path) {
     unsigned char head[4];
     long size = 0;
     if (!file_head(path, head, size)) return nullptr;
-    const std::uint32_t magic =
-        head[0] | head[1] << 8 | head[2] << 16 | static_cast<std::uint32_t>(head[3]) << 24;
+    const std::uint32_t magic = ByteReader(head).le32();
     // The library's own reader of these files trusts their sizes.
     if (magic == grx_magic) return font_load_grx_pf(pack_fopen(path, F_READ));
     if (strcasecmp(ut_file_extension(path), "fnt") == 0) {
@@ -224,7 +199,7 @@ FONT* load_font_file(const char* path) {
     const char* extension = ut_file_extension(path);
     const bool picture = strcasecmp(extension, "bmp") == 0 || strcasecmp(extension, "pcx") == 0 ||
                          strcasecmp(extension, "tga") == 0 || strcasecmp(extension, "lbm") == 0;
-    if (picture && !picture_has_glyph(path)) return nullptr;
+    if (picture) return font_from_picture(path);
     return load_font(path, nullptr, nullptr);
 }
 

@@ -131,15 +131,6 @@ bool image_file_is_plausible(const char* path) {
     return picture && !picture->cut;
 }
 
-BitmapPtr picture_bitmap(const Picture& picture) {
-    BitmapPtr bmp = new_bitmap(32, picture.width, picture.height);
-    const std::uint32_t* in = picture.pixels.data();
-    for (int y = 0; y < picture.height; ++y, in += picture.width)
-        std::memcpy(bmp->line[y], in, static_cast<std::size_t>(picture.width) * 4);
-    to_library_order(bmp.get());
-    return bmp;
-}
-
 void set_image_codecs(std::span<const ImageCodec> table) {
     codecs = table;
 }

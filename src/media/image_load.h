@@ -42,9 +42,6 @@ using StreamBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_
 // bitmap fonts) see them.
 bool image_file_is_plausible(const char* path);
 
-// A 32-bit bitmap of a decoded picture, alpha and all; throws std::bad_alloc.
-BitmapPtr picture_bitmap(const Picture& picture);
-
 // The rest of an open stream; throws std::bad_alloc when it does not fit in memory.
 StreamBytes read_stream(PACKFILE* stream);
 

@@ -36,7 +36,6 @@ class Call {
     bool is_array(int i) const { return js_isarray(J_, i); }
     bool is_undefined(int i) const { return js_isundefined(J_, i); }
     bool is_null(int i) const { return js_isnull(J_, i); }
-    bool is_object(int i) const { return js_isobject(J_, i); }
     bool is_userdata(int i, const char* tag) const { return js_isuserdata(J_, i, tag); }
 
     // Conversions with the interpreter's rules.
@@ -69,7 +68,6 @@ class Call {
     void result(std::string_view text);
     void result(const char* text) { result(std::string_view(text)); }
     void result_null() { result_ = {Outcome::null, 0}; }
-    void result_undefined() { result_ = {Outcome::undefined, 0}; }
     // The value that the binding left on top of the stack is the result.
     void result_pushed() { result_ = {Outcome::pushed, 0}; }
 

@@ -19,6 +19,17 @@ function Setup() {
     CheckEqual(PNoise(0.25, 0.5, 0.75, 0.125, 4, 3, 2, 5), PNoise(4.25, 3.5, 2.75, 5.125, 4, 3, 2, 5),
                "in four");
     CheckEqual(PNoise(0.25, -4), PNoise(0.25, 4), "a negative period");
+    // Toward zero, so that -3.7 is the period 3 and not 4, which wraps cell 2 elsewhere.
+    Check(PNoise(2.25, 3) !== PNoise(2.25, 4), "cell 2 tells the periods 3 and 4 apart");
+    CheckEqual(PNoise(2.25, -3.7), PNoise(2.25, 3), "a negative period is truncated toward zero");
+    CheckEqual(PNoise(2.25, 0.5, -3.7, -4.2), PNoise(2.25, 0.5, 3, 4), "in two dimensions");
+    var order = [];
+    function logged(name, value) {
+        return { valueOf: function () { order.push(name); return value; } };
+    }
+    PNoise(logged("x", 0.25), logged("px", 4));
+    Noise(logged("x", 0.25));
+    CheckEqual(order.join(" "), "x px x", "arguments are converted left to right");
 
     var all = [Noise, SNoise, PNoise];
     for (var f = 0; f < all.length; f++) {

@@ -1,10 +1,10 @@
 #include "edit/cell_grid.h"
-#include "edit/keys.h"
+#include "linux/linux_keys.h"
 
 #include <gtest/gtest.h>
 
 using kaxo::edit::CellGrid;
-using kaxo::edit::linux_key_code;
+using kaxo::linux_program::linux_key_code;
 
 TEST(CellGrid, WritingStopsAtTheLastColumn) {
     CellGrid grid;

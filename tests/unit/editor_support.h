@@ -3,7 +3,8 @@
 #pragma once
 
 #include "edit/editor.h"
-#include "edit/memory_console.h"
+#include "linux/linux_keys.h"
+#include "memory_console.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 namespace editor_test {
 
 using namespace kaxo::edit;
+using namespace kaxo::linux_program;
 
 // Linux key codes.
 inline constexpr int key_enter = 13, key_backspace = 8, key_escape = 27, key_delete = 127;

@@ -1,5 +1,9 @@
 #include "tdf.h"
 
+// The driver module is built without exceptions: every read below is checked against `left()`
+// first, so that none reaches the end.
+#include "core/byte_reader.h"
+
 namespace tdf {
 
 namespace {
@@ -57,31 +61,20 @@ int log2_of(int n) {
     return -1;
 }
 
-struct Reader {
-    const FxU8* bytes;
-    FxU32 size;
-    FxU32 at = 0;
-
-    // The next line without its end, cut to `max_line` characters; false at the end.
-    bool line(char (&text)[max_line + 1]) {
-        FxU32 n = 0;
-        while (at < size && bytes[at] != '\n') {
-            if (n < max_line && bytes[at] != '\r') text[n++] = static_cast<char>(bytes[at]);
-            ++at;
+// The next line without its end, cut to `max_line` characters; false at the end of the bytes.
+bool line(kaxo::ByteReader& in, char (&text)[max_line + 1]) {
+    FxU32 n = 0;
+    while (in.left() > 0) {
+        const FxU8 c = in.u8();
+        if (c == '\n') {
+            text[n] = 0;
+            return true;
         }
-        text[n] = 0;
-        if (at == size) return false;
-        ++at;
-        return true;
+        if (n < max_line && c != '\r') text[n++] = static_cast<char>(c);
     }
-    bool has(FxU32 n) const { return size - at >= n; }
-    FxU32 big_endian(FxU32 n) {
-        FxU32 v = 0;
-        for (FxU32 i = 0; i < n; ++i)
-            v = v << 8 | bytes[at++];
-        return v;
-    }
-};
+    text[n] = 0;
+    return false;
+}
 
 void little_endian16(FxU8* to, FxU32 value) {
     to[0] = static_cast<FxU8>(value);
@@ -113,10 +106,10 @@ FxU32 texture_bytes(GrLOD_t small_lod, GrLOD_t large_lod, GrAspectRatio_t aspect
 }
 
 bool read(const FxU8* bytes, FxU32 size, Gu3dfInfo* info, bool texels) {
-    Reader in{bytes, size};
+    kaxo::ByteReader in({bytes, size});
     char lines[header_lines][max_line + 1];
     for (auto& text : lines)
-        if (!in.line(text)) return false;
+        if (!line(in, text)) return false;
     if (!starts_with(lines[0], "3df v")) return false;
 
     GrTextureFormat_t format = -1;
@@ -154,25 +147,25 @@ bool read(const FxU8* bytes, FxU32 size, Gu3dfInfo* info, bool texels) {
 
     FxU8* table = info->table.bytes;
     if (format == GR_TEXFMT_P_8 || format == GR_TEXFMT_AP_88) {
-        if (!in.has(palette_entries * 4)) return false;
+        if (in.left() < palette_entries * 4) return false;
         for (FxU32 i = 0; i < palette_entries; ++i)
-            info->table.palette[i] = in.big_endian(4);
+            info->table.palette[i] = in.be32();
     } else if (format == GR_TEXFMT_YIQ_422 || format == GR_TEXFMT_AYIQ_8422) {
-        if (!in.has(ncc_y + 2 * 2 * ncc_iq)) return false;
+        if (in.left() < ncc_y + 2 * 2 * ncc_iq) return false;
         for (FxU32 i = 0; i < ncc_y; ++i)
-            table[i] = static_cast<FxU8>(in.big_endian(1));
+            table[i] = in.u8();
         for (FxU32 i = 0; i < 2 * ncc_iq; ++i)
-            little_endian16(table + ncc_y + 2 * i, in.big_endian(2));
+            little_endian16(table + ncc_y + 2 * i, in.be16());
     }
-    if (!in.has(info->mem_required)) return false;
+    if (in.left() < info->mem_required) return false;
     if (!texels) return true;
     auto* to = static_cast<FxU8*>(info->data);
     if (texel_bytes(format) == 1) {
         for (FxU32 i = 0; i < info->mem_required; ++i)
-            to[i] = static_cast<FxU8>(in.big_endian(1));
+            to[i] = in.u8();
     } else {
         for (FxU32 i = 0; i < info->mem_required; i += 2)
-            little_endian16(to + i, in.big_endian(2));
+            little_endian16(to + i, in.be16());
     }
     return true;
 }

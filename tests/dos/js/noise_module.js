@@ -16,6 +16,9 @@ function Setup() {
                "in four");
     CheckEqual(PNoise(0.25, -4), PNoise(0.25, 4), "a negative period");
     CheckEqual(PNoise(0.25, 4.9), PNoise(0.25, 4), "periods are truncated");
+    // The argument forms are the Linux binding's (tests/js/noise.js): -3.7 is the period 3.
+    Check(PNoise(2.25, 3) !== PNoise(2.25, 4), "cell 2 tells the periods 3 and 4 apart");
+    CheckEqual(PNoise(2.25, -3.7), PNoise(2.25, 3), "a negative period is truncated toward zero");
     CheckEqual(typeof PNoise(0.5, NaN), "number", "a period of NaN");
     [Noise, SNoise, PNoise].forEach(function (f) { CheckEqual(f.length, 4, "declared length"); });
     CheckEqual(GetLoadedLibraries(), ["noise"]);

@@ -1,8 +1,11 @@
-// The Linux program's console codes: the key codes that its window console reports, the numbers
-// of its palette and its frame characters. The DOS program brings its own table.
-#include "edit/keys.h"
+#include "linux/linux_keys.h"
 
-namespace kaxo::edit {
+namespace kaxo::linux_program {
+
+using edit::Command;
+using edit::KeyBinding;
+using edit::Look;
+using edit::Terminal;
 
 namespace {
 
@@ -77,4 +80,4 @@ const std::span<const KeyBinding> linux_keys = keys;
 const Terminal::ViewerKeys linux_viewer_keys = {0x5400, 0x5500, 0x5000, 0x5100, 0x4E00,
                                                 127,    0x2F00, 0x3700, 0};
 
-} // namespace kaxo::edit
+} // namespace kaxo::linux_program

@@ -1,4 +1,4 @@
-#include "edit/memory_console.h"
+#include "memory_console.h"
 
 #include <stdexcept>
 
