@@ -117,7 +117,6 @@ mpeg1_player* mpeg1_player_new(mpeg1_bits* reader, bool destroy_when_done) {
         std::free(player);
         throw std::bad_alloc();
     }
-    player->video_enabled = 1;
     player->audio_enabled = 1;
     player->stamp_origin = NAN;
     try {
@@ -162,7 +161,7 @@ bool mpeg1_player_init_decoders(mpeg1_player* player) {
     mpeg1_demux* demux = player->demux;
     if (!mpeg1_demux_probe_headers(demux)) return false;
     if (demux->num_video_streams > 0) {
-        if (player->video_enabled) player->video_packet_type = mpeg1_packet_video_1;
+        player->video_packet_type = mpeg1_packet_video_1;
         player->video_reader = mpeg1_bits_new_ring(mpeg1_ring_size);
         if (!player->video_reader) throw std::bad_alloc();
         mpeg1_bits_set_refill(player->video_reader, refill_video, player);
@@ -207,11 +206,6 @@ int mpeg1_player_width(mpeg1_player* player) {
                                                                : 0;
 }
 
-int mpeg1_player_height(mpeg1_player* player) {
-    return mpeg1_player_init_decoders(player) && player->video ? mpeg1_video_height(player->video)
-                                                               : 0;
-}
-
 double mpeg1_player_framerate(mpeg1_player* player) {
     return mpeg1_player_init_decoders(player) && player->video
                ? mpeg1_video_framerate(player->video)
@@ -222,10 +216,6 @@ int mpeg1_player_samplerate(mpeg1_player* player) {
     return mpeg1_player_init_decoders(player) && player->audio
                ? mpeg1_audio_samplerate(player->audio)
                : 0;
-}
-
-int mpeg1_player_video_streams(mpeg1_player* player) {
-    return mpeg1_demux_video_streams(player->demux);
 }
 
 int mpeg1_player_audio_streams(mpeg1_player* player) {
@@ -241,18 +231,6 @@ double mpeg1_player_time(const mpeg1_player* player) {
 }
 bool mpeg1_player_ended(const mpeg1_player* player) {
     return player->has_ended;
-}
-bool mpeg1_player_loop(const mpeg1_player* player) {
-    return player->loop;
-}
-bool mpeg1_player_audio_enabled(const mpeg1_player* player) {
-    return player->audio_enabled;
-}
-bool mpeg1_player_video_enabled(const mpeg1_player* player) {
-    return player->video_enabled;
-}
-double mpeg1_player_audio_lead(const mpeg1_player* player) {
-    return player->audio_lead_time;
 }
 
 void mpeg1_player_set_loop(mpeg1_player* player, bool flag) {
@@ -271,12 +249,6 @@ void mpeg1_player_set_video_sink(mpeg1_player* player, mpeg1_video_sink sink, vo
 void mpeg1_player_set_audio_sink(mpeg1_player* player, mpeg1_audio_sink sink, void* user) {
     player->audio_sink = sink;
     player->audio_sink_user = user;
-}
-
-void mpeg1_player_enable_video(mpeg1_player* player, bool flag) {
-    player->video_enabled = flag;
-    player->video_packet_type =
-        flag && player->has_decoders && player->video ? mpeg1_packet_video_1 : 0;
 }
 
 void mpeg1_player_enable_audio(mpeg1_player* player, bool flag) {

@@ -23,7 +23,6 @@ struct mpeg1_player {
     int has_ended;
     int loop;
     int has_decoders;
-    int video_enabled;
     int video_packet_type;
     mpeg1_bits* video_reader;
     mpeg1_video* video;
@@ -53,39 +52,36 @@ inline constexpr std::size_t mpeg1_ring_size = 128 * 1024;
 
 mpeg1_player* mpeg1_player_new(mpeg1_bits* reader, bool destroy_when_done);
 mpeg1_player* mpeg1_player_open_path(const char* path);
-mpeg1_player* mpeg1_player_open_file(std::FILE* file, bool close_when_done);
-mpeg1_player* mpeg1_player_open_memory(const std::uint8_t* bytes, std::size_t length,
-                                       bool free_when_done);
 void mpeg1_player_free(mpeg1_player* player);
 
 bool mpeg1_player_init_decoders(mpeg1_player* player);
 bool mpeg1_player_has_headers(mpeg1_player* player);
-int mpeg1_player_width(mpeg1_player* player);
-int mpeg1_player_height(mpeg1_player* player);
 double mpeg1_player_framerate(mpeg1_player* player);
-int mpeg1_player_samplerate(mpeg1_player* player);
-int mpeg1_player_video_streams(mpeg1_player* player);
-int mpeg1_player_audio_streams(mpeg1_player* player);
-double mpeg1_player_duration(mpeg1_player* player);
 double mpeg1_player_time(const mpeg1_player* player);
 bool mpeg1_player_ended(const mpeg1_player* player);
-bool mpeg1_player_loop(const mpeg1_player* player);
-bool mpeg1_player_audio_enabled(const mpeg1_player* player);
-bool mpeg1_player_video_enabled(const mpeg1_player* player);
-double mpeg1_player_audio_lead(const mpeg1_player* player);
 
-void mpeg1_player_set_loop(mpeg1_player* player, bool flag);
 void mpeg1_player_set_audio_lead(mpeg1_player* player, double seconds);
 void mpeg1_player_set_video_sink(mpeg1_player* player, mpeg1_video_sink sink, void* user);
 void mpeg1_player_set_audio_sink(mpeg1_player* player, mpeg1_audio_sink sink, void* user);
-void mpeg1_player_enable_video(mpeg1_player* player, bool flag);
 void mpeg1_player_enable_audio(mpeg1_player* player, bool flag);
-void mpeg1_player_select_audio(mpeg1_player* player, int index);
 
 void mpeg1_player_run(mpeg1_player* player, double elapsed);
-void mpeg1_player_advance(mpeg1_player* player, double elapsed);
 mpeg1_frame* mpeg1_player_next_video(mpeg1_player* player);
-mpeg1_samples* mpeg1_player_next_audio(mpeg1_player* player);
 void mpeg1_player_rewind(mpeg1_player* player);
-mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool exact);
 bool mpeg1_player_seek(mpeg1_player* player, double seconds, bool exact);
+
+// Called from outside the player by the tests alone, which open clips from memory and from files,
+// read the stream's properties, loop, switch audio streams and step the player by hand or one frame
+// at a time.
+mpeg1_player* mpeg1_player_open_file(std::FILE* file, bool close_when_done);
+mpeg1_player* mpeg1_player_open_memory(const std::uint8_t* bytes, std::size_t length,
+                                       bool free_when_done);
+int mpeg1_player_width(mpeg1_player* player);
+int mpeg1_player_samplerate(mpeg1_player* player);
+int mpeg1_player_audio_streams(mpeg1_player* player);
+double mpeg1_player_duration(mpeg1_player* player);
+void mpeg1_player_set_loop(mpeg1_player* player, bool flag);
+void mpeg1_player_select_audio(mpeg1_player* player, int index);
+void mpeg1_player_advance(mpeg1_player* player, double elapsed);
+mpeg1_samples* mpeg1_player_next_audio(mpeg1_player* player);
+mpeg1_frame* mpeg1_player_seek_frame(mpeg1_player* player, double seconds, bool exact);
