@@ -15,7 +15,11 @@ namespace kaxo::dos_program {
 
 namespace {
 
-// Room for a file or symbol name and its NUL.
+// Room for a file or symbol name and its NUL. The odd size is the loader's limit as scripts see
+// it: a name of more than 2009 characters is refused as a file name, one of more than 2007 as an
+// init name, and one of more than 2003 has no shutdown function. No module that the DOS file
+// system can open has a name that long (a path there has at most 260 characters), so the size
+// decides those messages alone and stays as scripts know it.
 constexpr std::size_t name_buffer_size = 2014;
 
 const char* loader_error() {
