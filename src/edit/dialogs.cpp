@@ -329,8 +329,11 @@ void dlg_fileview(edi* e, const char* name, int* position, bool emptying, const 
     }
     if (position && (*position < 0 || static_cast<std::size_t>(*position) > length)) *position = 0;
     const int result = dlg_textview(e, text, position);
-    if (result == 1 && emptying)
-        if (std::FILE* f = std::fopen(name, "w")) std::fclose(f);
+    if (result == 1 && emptying) empty_file(name);
+}
+
+void empty_file(const char* name) {
+    if (std::FILE* f = std::fopen(name, "w")) std::fclose(f);
 }
 
 } // namespace kaxo::edit

@@ -243,10 +243,6 @@ std::string help_file() {
     return help_entry;
 }
 
-void empty_file(const char* name) {
-    if (std::FILE* f = std::fopen(name, "w")) std::fclose(f);
-}
-
 void find(edi* e, LoopState& state, bool ask) {
     if (ask) {
         std::string text = state.search;

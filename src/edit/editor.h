@@ -77,5 +77,8 @@ int dlg_message(edi* e, const char* text);
 int dlg_yesno(edi* e, const char* question);
 int dlg_textview(edi* e, const char* text, int* position);
 void dlg_fileview(edi* e, const char* name, int* position, bool emptying, const char* word);
+// Cuts the file to nothing where it is: the log, which the program keeps open for appending and
+// which then goes on from its start. A file that cannot be opened stays as it is.
+void empty_file(const char* name);
 
 } // namespace kaxo::edit
