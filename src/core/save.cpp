@@ -103,24 +103,6 @@ std::string base_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool write_at(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        // A device that takes nothing would be written to for ever.
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-        offset += n;
-    }
-    return true;
-}
-
 bool write_all(int fd, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -128,6 +110,7 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
             if (errno == EINTR) continue;
             return false;
         }
+        // A device that takes nothing would be written to for ever.
         if (n == 0) {
             errno = ENOSPC;
             return false;
@@ -379,11 +362,10 @@ Copy keep_copy(const std::string& target, std::span<const std::uint8_t> bytes, i
     return Copy();
 }
 
-bool write_whole(int fd, std::span<const std::uint8_t> bytes, std::size_t old_size) {
-    if (!write_at(fd, bytes, 0)) return false;
-    if (bytes.size() < old_size && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
-        return false;
-    return ::fsync(fd) == 0;
+// The file's bytes made `bytes`, from its start, and synced.
+bool write_whole(int fd, std::span<const std::uint8_t> bytes) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, bytes) &&
+           ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
 }
 
 // The new bytes written over the old ones in the file itself, with a copy of the old ones kept
@@ -400,7 +382,7 @@ Saved write_in_place(const std::string& target, mode_t mode, std::span<const std
         refused.uncopied = true;
         return refused;
     }
-    if (write_whole(fd.get(), bytes, old.size())) {
+    if (write_whole(fd.get(), bytes)) {
         ::unlink(copy.name.c_str());
         // Writing clears the set-id bits for a user without the right to keep them: the owner
         // may put them back, another user who may write the file can't, and the bytes stand.
@@ -408,8 +390,7 @@ Saved write_in_place(const std::string& target, mode_t mode, std::span<const std
         return {};
     }
     error = errno;
-    if (write_at(fd.get(), old, 0) && ::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0 &&
-        ::fsync(fd.get()) == 0) {
+    if (write_whole(fd.get(), old)) {
         ::unlink(copy.name.c_str());
         return write_failure(error);
     }
