@@ -16,6 +16,7 @@
 #include "dos/vgm.h"
 #include "edit/editor.h"
 #include "media/media.h"
+#include "media/session.h"
 #include "net/net.h"
 #include "program/modules.h"
 
@@ -65,11 +66,11 @@ int main(int argc, char** argv) {
     media::install_sound_input_drivers();
     Platform platform{};
     platform.version = dos_program::version;
+    platform.media = &media::session;
     platform.modules = modules;
     platform.late_modules = late_modules;
     platform.shutdown = shutdown;
     platform.boot_scripts = boot_scripts;
-    platform.screen_ready = media::screen_ready;
     platform.graphics_driver = dos_program::graphics_driver;
     platform.present = dos_program::present_frame;
     platform.timer_started = dos_program::timer_started;

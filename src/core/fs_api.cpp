@@ -6,7 +6,6 @@
 #include "core/util.h"
 #include "core/zip_names.h"
 
-#include <allegro.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -143,15 +142,6 @@ void make_dir(script::Call& call) {
     checked("Could not create directory: %s", [&] { return mkdir(path.c_str(), 0777); });
 }
 
-// The drivers that `System` can take away from the script while a command runs.
-enum DriverFlag : std::uint16_t {
-    mouse_driver_flag = 1,
-    sound_driver_flag = 2,
-    joystick_driver_flag = 4,
-    keyboard_driver_flag = 8,
-    timer_driver_flag = 16,
-};
-
 // The command's exit status as a shell gives it: 128 + n for a command that signal n ended, -1
 // when no shell could run it.
 int exit_status(int status) {
@@ -163,35 +153,8 @@ int exit_status(int status) {
 
 void system(script::Call& call) {
     const std::string command = call.string(1);
-    const std::uint16_t flags = call.uint16(2);
-    const bool mouse = (flags & mouse_driver_flag) && Kaxo.mouse_available;
-    const bool sound = (flags & sound_driver_flag) && (Kaxo.sound_available || Kaxo.midi_available);
-    const bool sound_input = (flags & sound_driver_flag) && Kaxo.sndin_available;
-    const bool joystick = (flags & joystick_driver_flag) && Kaxo.joystick_available;
-    const bool keyboard = flags & keyboard_driver_flag;
-    const bool timer = flags & timer_driver_flag;
-
-    if (mouse) remove_mouse();
-    if (sound_input) remove_sound_input();
-    if (sound) remove_sound();
-    if (joystick) remove_joystick();
-    if (keyboard) remove_keyboard();
-    if (timer) remove_timer();
-
-    const int status = exit_status(std::system(command.c_str()));
-
-    if (timer) {
-        install_timer();
-        install_int(tick_handler, 10);
-    }
-    if (keyboard) install_keyboard();
-    if (joystick) install_joystick(JOY_TYPE_AUTODETECT);
-    const int digi = Kaxo.no_wave ? DIGI_NONE : DIGI_AUTODETECT;
-    const int midi = Kaxo.no_fm ? MIDI_NONE : MIDI_AUTODETECT;
-    if (sound) install_sound(digi, midi, nullptr);
-    if (sound_input) install_sound_input(digi, midi);
-    if (mouse) install_mouse();
-    call.result(status);
+    const std::uint16_t drivers = call.uint16(2);
+    call.result(exit_status(running_media().run_command(command.c_str(), drivers)));
 }
 
 constexpr script::Function functions[] = {

@@ -10,8 +10,6 @@
 #include "core/util.h"
 #include "script/guard.h"
 
-#include <allegro.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -24,11 +22,9 @@ namespace {
 
 const Platform* current_platform = nullptr;
 
-constexpr int tick_milliseconds = 10;
 constexpr int ctrl_enter_cr = 0x430D;
 constexpr int ctrl_enter_lf = 0x430A;
 constexpr int gc_allocation_threshold = 1000;
-constexpr const char* mode_failure = "Screen resolution and depth not available.";
 
 void reset_run_fields() {
     Kaxo.num_allocs = 0;
@@ -38,76 +34,6 @@ void reset_run_fields() {
     Kaxo.mouse_available = 0;
     Kaxo.mouse_visible = 0;
     set_last_error(nullptr);
-}
-
-void start_input(const Platform& platform) {
-    install_timer();
-    if (platform.timer_started) platform.timer_started();
-    install_int(tick_handler, tick_milliseconds);
-    install_keyboard();
-    if (install_mouse() < 0) {
-        message(">>> NO Mouse detected: %s\n", allegro_error);
-        return;
-    }
-    message(">>> Mouse detected: %s\n", mouse_driver ? mouse_driver->name : "");
-    enable_hardware_cursor();
-    select_mouse_cursor(MOUSE_CURSOR_ARROW);
-    Kaxo.mouse_available = 1;
-    Kaxo.mouse_visible = 1;
-}
-
-// The media library reads its settings only beside the program and in the home folder; an
-// allegro.cfg in the folder that Kaxo starts in (the one a program ships in) comes first.
-void use_local_media_settings() {
-    constexpr const char* local_settings = "allegro.cfg";
-    if (ut_file_exists(local_settings)) override_config_file(local_settings);
-}
-
-int screen_height() {
-    return Kaxo.width == 640 ? 480 : 240;
-}
-
-// No mode can be set without the media library: the message of a mode that failed, with the
-// library's reason, or the platform's when the library gives none.
-void report_media_failure(const Platform& platform) {
-    const char* reason = allegro_error;
-    if (!*reason && platform.media_failure) reason = platform.media_failure();
-    if (!*reason) reason = "the media library did not start";
-    message(">>> Couldn't set a %d bit color resolution at %dx%d: %s\n", Kaxo.bpp, Kaxo.width,
-            screen_height(), reason);
-}
-
-bool set_graphics_mode(const Platform& platform) {
-    const int height = screen_height();
-    for (;;) {
-        set_color_depth(Kaxo.bpp);
-        if (set_gfx_mode(platform.graphics_driver(), Kaxo.width, height, 0, 0) == 0) break;
-        message(">>> Couldn't set a %d bit color resolution at %dx%d: %s\n", Kaxo.bpp, Kaxo.width,
-                height, allegro_error);
-        if (Kaxo.bpp != 32) {
-            if (Kaxo.bpp < 24) {
-                Kaxo.no_alpha = 1;
-                message_spaced(">>> BPP < 24, disabling alpha\n");
-            }
-            return false;
-        }
-        Kaxo.bpp = 24;
-        message_spaced(">>> 32 bit color resolution not available, trying 24 bit fallback...\n");
-    }
-    if (Kaxo.bpp < 24) {
-        Kaxo.no_alpha = 1;
-        message_spaced(">>> BPP < 24, disabling alpha\n");
-    }
-    return true;
-}
-
-bool create_render_bitmap() {
-    Kaxo.render_bm = create_bitmap(SCREEN_W, SCREEN_H);
-    if (!Kaxo.render_bm) return false;
-    clear_to_color(Kaxo.render_bm, 0);
-    Kaxo.current_bm = Kaxo.render_bm;
-    Kaxo.transparency = Kaxo.no_alpha ? 0 : 1;
-    return true;
 }
 
 bool has_function(js_State* J, const char* name) {
@@ -139,10 +65,10 @@ bool look_up_callbacks(js_State* J) {
     return has_loop && has_setup;
 }
 
-void call_input(js_State* J, int key) {
-    Kaxo.last_mouse_x = mouse_x;
-    Kaxo.last_mouse_y = mouse_y;
-    Kaxo.last_mouse_b = mouse_b;
+void call_input(js_State* J, int key, const FrameInput& input) {
+    Kaxo.last_mouse_x = input.mouse_x;
+    Kaxo.last_mouse_y = input.mouse_y;
+    Kaxo.last_mouse_b = input.mouse_b;
     const double ticks = static_cast<double>(kaxo::ticks());
     const bool built = script::protect(J, [&] {
         js_getglobal(J, "Input");
@@ -171,18 +97,17 @@ void call_input(js_State* J, int key) {
 
 // Reads at most one key and hands input to the script; true when the exit key came.
 bool handle_input(js_State* J, const Platform& platform) {
-    if (keyboard_needs_poll()) poll_keyboard();
-    if (mouse_needs_poll()) poll_mouse();
+    const FrameInput input = platform.media->read_input();
     bool exit_now = false;
-    if (keypressed()) {
-        int key = readkey();
+    if (input.key >= 0) {
+        int key = input.key;
         exit_now = (key >> 8) == Kaxo.exit_key;
-        if (platform.remap_ctrl_enter && (key_shifts & KB_CTRL_FLAG) && key == ctrl_enter_cr)
-            key = ctrl_enter_lf;
-        if (Kaxo.has_input) call_input(J, key);
-    } else if (Kaxo.has_input && (mouse_x != Kaxo.last_mouse_x || mouse_y != Kaxo.last_mouse_y ||
-                                  mouse_b != Kaxo.last_mouse_b)) {
-        call_input(J, -1);
+        if (platform.remap_ctrl_enter && input.ctrl && key == ctrl_enter_cr) key = ctrl_enter_lf;
+        if (Kaxo.has_input) call_input(J, key, input);
+    } else if (Kaxo.has_input &&
+               (input.mouse_x != Kaxo.last_mouse_x || input.mouse_y != Kaxo.last_mouse_y ||
+                input.mouse_b != Kaxo.last_mouse_b)) {
+        call_input(J, -1, input);
     }
     return exit_now;
 }
@@ -197,16 +122,13 @@ double clock_milliseconds() {
 // Waits until `due`, in short rests. A wait of more than a second (a very low frame rate) ends
 // as soon as a key is waiting, so that the frame that reads it comes at once: Escape ends even
 // a run whose next frame is due in years.
-void wait_until(double due) {
+void wait_until(const MediaSession& media, double due) {
     constexpr double longest_rest = 20;
     constexpr double keys_end_wait_after = 1000;
     const double begin = clock_milliseconds();
     for (double now = begin; now < due; now = clock_milliseconds()) {
-        if (now - begin > keys_end_wait_after) {
-            if (keyboard_needs_poll()) poll_keyboard();
-            if (keypressed()) return;
-        }
-        rest(static_cast<unsigned int>(std::ceil(std::min(due - now, longest_rest))));
+        if (now - begin > keys_end_wait_after && media.key_waiting()) return;
+        media.rest(static_cast<unsigned int>(std::ceil(std::min(due - now, longest_rest))));
     }
 }
 
@@ -227,7 +149,8 @@ void frame_loop(js_State* J, const Platform& platform) {
         platform.present();
         // The last frame has nothing to wait for.
         if (Kaxo.keep_running)
-            wait_until(pacer.next_due(start, clock_milliseconds(), Kaxo.wanted_fps));
+            wait_until(*platform.media,
+                       pacer.next_due(start, clock_milliseconds(), Kaxo.wanted_fps));
         Kaxo.current_fps = pacer.frame_ended(start, clock_milliseconds());
     }
 }
@@ -250,21 +173,13 @@ void start_modules(js_State* J, std::span<const ModuleInit> modules) {
 
 // Everything between the media library's start and shutdown; false ends the run early.
 void run_script(js_State* J, const Platform& platform) {
-    start_input(platform);
+    platform.media->start_input(platform);
     script::protect(J, [&] {
         js_newboolean(J, Kaxo.mouse_available);
         js_setglobal(J, "MOUSE_AVAILABLE");
     });
     start_modules(J, platform.modules);
-    if (!set_graphics_mode(platform)) {
-        if (!Kaxo.last_error) set_last_error(mode_failure);
-        return;
-    }
-    if (!create_render_bitmap()) {
-        set_last_error("Out of memory");
-        return;
-    }
-    if (platform.screen_ready) platform.screen_ready();
+    if (!platform.media->open_screen(platform)) return;
     run_boot_scripts(J, platform.boot_scripts);
     if (kaxo_do_file(J, Kaxo.script_name) != 0) return;
     if (!look_up_callbacks(J)) return;
@@ -282,11 +197,8 @@ void shut_down(script::State state, const Platform& platform, bool media_started
     state.reset();
     for (Routine routine : platform.shutdown)
         routine();
-    if (Kaxo.render_bm) destroy_bitmap(Kaxo.render_bm);
-    Kaxo.render_bm = nullptr;
-    Kaxo.current_bm = nullptr;
     close_log();
-    if (media_started) allegro_exit();
+    platform.media->stop(media_started);
     if (platform.media_closed) platform.media_closed();
 }
 
@@ -316,15 +228,8 @@ void run_once(const Platform& platform) {
     message_spaced(">>> -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\n");
     message(">>> Kaxo %s (%s %s) starting with file %s\n", platform.version, __DATE__, __TIME__,
             Kaxo.script_name);
-    // A media library that cannot start (no display) ends the run like a mode that cannot be set.
-    const bool media_started = allegro_init() == 0;
-    if (media_started) {
-        use_local_media_settings();
-        run_script(state.get(), platform);
-    } else {
-        report_media_failure(platform);
-        set_last_error(mode_failure);
-    }
+    const bool media_started = platform.media->start(platform);
+    if (media_started) run_script(state.get(), platform);
     shut_down(std::move(state), platform, media_started);
     exit_report();
 }
@@ -344,6 +249,10 @@ KAXO_RESIDENT_CODE void tick_handler() {
 
 void service_network() {
     if (current_platform && current_platform->service) current_platform->service();
+}
+
+const MediaSession& running_media() {
+    return *current_platform->media;
 }
 
 void run_program(const Platform& platform) {

@@ -6,6 +6,7 @@
 
 #include <mujs.h>
 
+#include <cstdint>
 #include <span>
 
 namespace kaxo {
@@ -13,12 +14,60 @@ namespace kaxo {
 using ModuleInit = void (*)(js_State* J);
 using Routine = void (*)();
 
+struct Platform;
+
+// The drivers that `System` can take from the script while a command runs.
+enum DriverFlag : std::uint16_t {
+    mouse_driver_flag = 1,
+    sound_driver_flag = 2,
+    joystick_driver_flag = 4,
+    keyboard_driver_flag = 8,
+    timer_driver_flag = 16,
+};
+
+// What a frame reads: at most one key, with whether Ctrl was held, and the mouse.
+struct FrameInput {
+    // The key, or -1 when none came (as `Input` is told of a mouse event).
+    int key = -1;
+    bool ctrl = false;
+    int mouse_x = 0;
+    int mouse_y = 0;
+    int mouse_b = 0;
+};
+
+// The media library as a run uses it, which the media layer fills (`media/session.h`): the run
+// cycle itself names nothing of the library.
+struct MediaSession {
+    // Starts the library; false, reported and with the last error set, when it cannot (no
+    // display).
+    bool (*start)(const Platform& platform);
+    // The timer with `tick_handler`, the keyboard and, where there is one, the mouse
+    // (`Kaxo.mouse_available`).
+    void (*start_input)(const Platform& platform);
+    // The graphics mode and the default render bitmap; false, with the last error set, ends the
+    // run.
+    bool (*open_screen)(const Platform& platform);
+    // Polls the keyboard and the mouse.
+    FrameInput (*read_input)();
+    // Whether a key waits to be read.
+    bool (*key_waiting)();
+    // Sleeps for so many milliseconds.
+    void (*rest)(unsigned int milliseconds);
+    // Runs `command` through the shell with the drivers that `drivers` names (`DriverFlag`) taken
+    // from the script meanwhile, then gives them back; the status as `std::system` gives it.
+    int (*run_command)(const char* command, std::uint16_t drivers);
+    // Frees the render bitmap and, when `started` (as `start` answered), shuts the library down.
+    void (*stop)(bool started);
+};
+
 // The editor's answers.
 enum class EditorAnswer { quit = 1, run = 2, unloadable = 3 };
 
 struct Platform {
     // "V1.12": the banner's and the scripts' version text.
     const char* version;
+    // The media library's part of the run.
+    const MediaSession* media;
     // Registered at every run, in this order, before the graphics mode is set.
     std::span<const ModuleInit> modules;
     // Started after the user script's lookups, just before `Setup()`.
@@ -31,8 +80,6 @@ struct Platform {
     int (*graphics_driver)();
     // Shows the default render bitmap.
     Routine present;
-    // Once the default render bitmap exists and `Kaxo.transparency` is chosen; may be empty.
-    Routine screen_ready = nullptr;
     // After the media library's timer starts, before the tick handler is installed; may be
     // empty. Where the handler runs at interrupt time, this keeps it resident.
     Routine timer_started = nullptr;
@@ -58,7 +105,12 @@ struct Platform {
 // The service routine of the running program, for functions that wait.
 void service_network();
 
-// The media library's 10 ms timer callback; it is resident code (core/resident.h).
+// The media library's part of the running program, for functions that need more of it.
+const MediaSession& running_media();
+
+// The media library's timer callback, every `tick_milliseconds`; it is resident code
+// (core/resident.h).
+inline constexpr int tick_milliseconds = 10;
 void tick_handler();
 
 } // namespace kaxo

@@ -20,6 +20,7 @@
 #include "media/image_codecs.h"
 #include "media/media.h"
 #include "media/screen.h"
+#include "media/session.h"
 #include "mpeg1_module.h"
 #include "nanosvg.dxelib/svg_api.h"
 #include "net/net.h"
@@ -119,10 +120,10 @@ int main(int argc, char** argv) {
     media::add_bitmap_methods(media::image_savers);
     Platform platform{};
     platform.version = linux_program::version;
+    platform.media = &media::session;
     platform.modules = modules;
     platform.late_modules = late_modules;
     platform.shutdown = shutdown;
-    platform.screen_ready = media::screen_ready;
     platform.boot_scripts = boot_scripts;
     platform.graphics_driver = linux_program::graphics_driver;
     platform.present = media::present;

@@ -32,6 +32,12 @@ xdotool mousemove --window "$window" 100 120
 seen "EVENT key=-1 x=100 y=120 "
 xdotool key --window "$window" a
 seen "EVENT key=353 "
+# Ctrl+Enter comes as the Enter key's scan code with a line feed (0x430A), not a return. Ctrl is
+# held until the frame has read the key, as a hand holds it.
+xdotool keydown Control_L
+xdotool key Return
+seen "EVENT key=17162 "
+xdotool keyup Control_L
 xdotool mousemove --window "$window" 200 220
 seen "EVENT key=-1 x=200 y=220 "
 xdotool key --window "$window" Escape
