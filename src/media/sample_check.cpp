@@ -46,6 +46,9 @@ Buffer wav_for_reader(std::span<const std::uint8_t> file) {
         const std::span<const std::uint8_t> body = file.subspan(at + chunk_header, length);
         if (!format && std::memcmp(chunk, "fmt ", 4) == 0) format = body;
         if (!data && std::memcmp(chunk, "data", 4) == 0) data = body;
+        // The sound is whole: what follows it is no part of it, be it a tag appended after the
+        // RIFF chunk or a note cut short.
+        if (format && data) break;
         // The pad byte after an odd length may be missing at the very end of the file.
         at += chunk_header + length + (length & 1 && length < rest);
     }

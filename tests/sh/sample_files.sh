@@ -18,7 +18,8 @@ ff() { ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=440:duration=
 # name, what is wanted, and how the file is made ("@" stands for its name). The sox-tail files are
 # sox's 16-bit VOC files whose tail after their short block begins with a byte of a known kind of
 # block: sound, typed sound, text, silence; the pipe files have the unknown length of the sound
-# that ffmpeg leaves when it cannot go back; the half-frame files end in half a frame.
+# that ffmpeg leaves when it cannot go back; the half-frame files end in half a frame; after the
+# sound of id3v1 and list-cut come a tag outside the RIFF chunk and a note cut short.
 cat >../table.txt <<'TABLE'
 sox-u8-8000.voc        load    tone @ -r 8000 -b 8 -c 1
 sox-u8-11025.voc       load    tone @ -r 11025 -b 8 -c 1
@@ -67,6 +68,9 @@ ffmpeg-u8.wav          load    ff @ -ar 11025 -c:a pcm_u8
 ffmpeg-s16-stereo.wav  load    ff @ -ar 44100 -ac 2 -c:a pcm_s16le
 ffmpeg-bitexact.wav    load    ff @ -ar 8000 -c:a pcm_s16le -bitexact
 ffmpeg-peak.wav        load    ff @ -ar 8000 -c:a pcm_s16le -write_peak on
+ffmpeg-peak-only.wav   refuse  ff @ -ar 8000 -c:a pcm_s16le -write_peak only
+ffmpeg-bext.wav        load    ff @ -ar 8000 -c:a pcm_s16le -write_bext 1 -metadata comment=tone
+ffmpeg-extensible-u8.wav load  ff @ -ar 11025 -c:a pcm_u8 -af aformat=channel_layouts=DL+DR
 ffmpeg-extensible.wav  load    ff @ -ar 22050 -c:a pcm_s16le -af aformat=channel_layouts=DL+DR
 ffmpeg-s24.wav         refuse  ff @ -ar 44100 -c:a pcm_s24le
 ffmpeg-s32.wav         refuse  ff @ -ar 44100 -c:a pcm_s32le
@@ -83,6 +87,8 @@ fact.wav               load    riff sox-s16.wav @ fmt fact data
 odd-data-padded.wav    load    riff sox-u8-odd.wav @ fmt data LIST:odd
 odd-data-at-end.wav    load    riff sox-u8-odd.wav @ fmt data:nopad
 junk-after.wav         load    riff sox-u8-stereo.wav @ fmt data JUNK
+id3v1.wav              load    riff sox-s16-stereo.wav @ fmt data ID3v1
+list-cut.wav           load    riff sox-u8.wav @ fmt LIST:odd data LIST:cut
 half-frame.wav         load    riff sox-u8-stereo.wav @ fmt data:short
 half-frame16.wav       load    riff sox-s16-stereo.wav @ fmt data:short
 ffmpeg-pipe.wav        load    ff - -ar 8000 -c:a pcm_s16le -f wav | cat >@
