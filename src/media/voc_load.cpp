@@ -112,8 +112,8 @@ int rate_of_time_constant(std::uint32_t tc) {
 
 // sox writes the length of a typed sound block 8 bytes short, as if its header were 4 bytes and
 // not 12, so that the last 8 bytes of its sound and the terminator follow the block as it
-// stands. Neither sox nor ffmpeg read those bytes as sound; they read them as a block, which in
-// most files runs past the end.
+// stands. sox and ffmpeg read those bytes as a block, which in most files runs past the end, so
+// that the sound they decode is the one that the length holds; so is the reader's.
 constexpr std::size_t sox_short_by = 8;
 
 bool may_be_sox_tail(const ByteReader& in) {
