@@ -3,6 +3,7 @@
 #include "harness.h"
 
 #include "media/sample_check.h"
+#include "media/voc_load.h"
 
 #include <allegro.h>
 
@@ -18,10 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::copy(data, data + size, file.data());
         sample = kaxo::media::load_checked_wav(std::move(file));
     } else {
-        PACKFILE* stream = fuzz::memory_stream({data, size});
-        if (!stream) return 0;
-        sample = load_voc_pf(stream);
-        pack_fclose(stream);
+        sample = kaxo::media::load_voc_bytes({data, size});
     }
     if (!sample) return 0;
     const std::size_t bytes = static_cast<std::size_t>(sample->len) * (sample->stereo ? 2 : 1) *

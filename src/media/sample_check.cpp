@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::size_t riff_header = 12, chunk_header = 8, format_bytes = 16;
 constexpr std::uint16_t plain_pcm = 1, extensible = 0xFFFE;
+constexpr std::uint32_t unknown_length = 0xFFFFFFFF;
 // An extensible format chunk's sub-format of plain samples: the tag 1 in Microsoft's GUID.
 constexpr std::size_t extensible_bytes = 40, sub_format_at = 24;
 constexpr std::uint8_t pcm_guid[] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
@@ -36,16 +37,28 @@ Buffer wav_for_reader(std::span<const std::uint8_t> file) {
     std::optional<std::span<const std::uint8_t>> format, data;
     for (std::size_t at = riff_header; file.size() - at >= chunk_header;) {
         const std::uint8_t* chunk = file.data() + at;
-        const std::size_t length = le32(chunk + 4);
+        std::size_t length = le32(chunk + 4);
         const std::size_t rest = file.size() - at - chunk_header;
+        // A writer to a pipe cannot go back to write the length of its sound, and leaves the
+        // largest one: the sound runs to the end of the file.
+        if (length == unknown_length && std::memcmp(chunk, "data", 4) == 0) length = rest;
         if (length > rest) return {};
         const std::span<const std::uint8_t> body = file.subspan(at + chunk_header, length);
         if (!format && std::memcmp(chunk, "fmt ", 4) == 0) format = body;
         if (!data && std::memcmp(chunk, "data", 4) == 0) data = body;
+        // The sound is whole: what follows it is no part of it, be it a tag appended after the
+        // RIFF chunk or a note cut short.
+        if (format && data) break;
         // The pad byte after an odd length may be missing at the very end of the file.
         at += chunk_header + length + (length & 1 && length < rest);
     }
     if (!format || format->size() < format_bytes || !data) return {};
+    // A last frame cut short is no sound to other readers; the media library would fill it up
+    // with zeros, a click at full swing.
+    const std::size_t channels = format->data()[2] | format->data()[3] << 8;
+    const std::size_t bits = format->data()[14] | format->data()[15] << 8;
+    const std::size_t frame = channels * ((bits + 7) / 8);
+    if (frame > 0) data = data->first(data->size() - data->size() % frame);
     Buffer shaped = Buffer::allocate(riff_header + 2 * chunk_header + format_bytes + data->size());
     if (!shaped) return {};
     std::uint8_t* out = shaped.data();

@@ -45,6 +45,9 @@ class Collector {
         return true;
     }
     bool started() const { return format_.has_value(); }
+    std::size_t size() const { return bytes_.size(); }
+    // Forgets what was added after the first `size` bytes.
+    void truncate(std::size_t size) { bytes_.resize(size); }
 
     bool add(std::span<const std::uint8_t> data) {
         if (format_->bits == 8) return append(data);
@@ -107,16 +110,28 @@ int rate_of_time_constant(std::uint32_t tc) {
     return static_cast<int>(1000000 / (256 - (tc & 0xFF)));
 }
 
+// sox writes the length of a typed sound block 8 bytes short, as if its header were 4 bytes and
+// not 12, so that the last 8 bytes of its sound and the terminator follow the block as it
+// stands. sox and ffmpeg read those bytes as a block, which in most files runs past the end, so
+// that the sound they decode is the one that the length holds; so is the reader's.
+constexpr std::size_t sox_short_by = 8;
+
+bool may_be_sox_tail(const ByteReader& in) {
+    return in.left() == sox_short_by + 1 && in.bytes().back() == terminator;
+}
+
 } // namespace
 
 SAMPLE* load_voc_bytes(std::span<const std::uint8_t> b) {
+    Collector collected;
+    // The sound before what may be sox's tail, kept for when that tail reads as no blocks.
+    std::optional<std::size_t> before_sox_tail;
     try {
         ByteReader in(b);
         require(std::memcmp(in.take(magic_size).data(), magic, magic_size) == 0);
         const std::size_t first_block = in.le16();
         require(first_block >= in.at());
         in.seek(first_block);
-        Collector collected;
         // The format that an extended block gives the next sound block, which then ignores its
         // own.
         Format announced;
@@ -124,10 +139,6 @@ SAMPLE* load_voc_bytes(std::span<const std::uint8_t> b) {
         while (in.left() > 0) {
             const std::uint8_t type = in.u8();
             if (type == terminator) break;
-            // No kind of block lies beyond the typed sound: what follows is not part of the
-            // sound. sox writes the length of a typed block 8 bytes short, leaving those bytes
-            // and the terminator as one such block whose length runs past the end.
-            if (type > typed_sound) break;
             const std::size_t size = in.le24();
             ByteReader block(in.take(size));
             switch (type) {
@@ -171,14 +182,20 @@ SAMPLE* load_voc_bytes(std::span<const std::uint8_t> b) {
                 require(pcm && (channels == 1 || channels == 2) && rate != 0 && rate <= most_rate);
                 require(collected.begin({bits, channels == 2, static_cast<int>(rate)}) &&
                         collected.add(block.take(block.left())));
+                // The bytes may still be blocks of another writer's, which are read as such.
+                if (may_be_sox_tail(in)) before_sox_tail = collected.size();
                 break;
             }
-            default: break; // markers, texts and repeats: the sound is played once, as it stands
+            // Markers, texts, repeats and kinds of block of no known meaning: the sound is
+            // played once, as it stands.
+            default: break;
             }
         }
         return collected.finish();
     } catch (const BadBytes&) {
-        return nullptr;
+        if (!before_sox_tail) return nullptr;
+        collected.truncate(*before_sox_tail);
+        return collected.finish();
     }
 }
 

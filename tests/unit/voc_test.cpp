@@ -41,6 +41,19 @@ Bytes voc(const std::vector<Bytes>& blocks, bool terminated = true) {
 const Bytes sound8 = block(1, {156, 0, 0x10, 0x20, 0x30});
 const Bytes stereo_announced = block(8, {0x00, 0x3C, 0, 1}); // 256000000 / (2 * 50176)
 
+// 16-bit mono sound at 8000 Hz in a typed block, as sox writes it: its length counts 8 bytes
+// fewer than it holds, so that its last 8 bytes, here `tail`, follow it with the terminator.
+Bytes sox16(const Bytes& tail) {
+    Bytes sound = {0x40, 0x1F, 0, 0, 16, 1, 4, 0, 0, 0, 0, 0, 0x00, 0x80, 0xFF, 0x7F};
+    sound.insert(sound.end(), tail.begin(), tail.end());
+    Bytes b = header();
+    const Bytes typed = block(9, sound);
+    b.insert(b.end(), typed.begin(), typed.end());
+    b[b.size() - sound.size() - 3] -= 8;
+    b.push_back(0);
+    return b;
+}
+
 struct SampleDeleter {
     void operator()(SAMPLE* s) const { destroy_sample(s); }
 };
@@ -92,6 +105,44 @@ TEST(Voc, BlocksMakeOneSample) {
          44100,
          true,
          {0x0000, 0xFFFF, 0x8000, 0x8000}},
+        // sox and ffmpeg read the sound that the length holds, whatever the tail's first byte.
+        {"sox's tail, read as a sound block",
+         sox16({1, 0xB6, 0x8A, 0xC5, 0xD8, 0xD6, 0x4A, 0xEB}),
+         16,
+         8000,
+         false,
+         {0x0000, 0xFFFF}},
+        {"sox's tail, read as a continuation past the end",
+         sox16({2, 0xB6, 0x8A, 0xC5, 0xD8, 0xD6, 0x4A, 0xEB}),
+         16,
+         8000,
+         false,
+         {0x0000, 0xFFFF}},
+        {"sox's tail, read as a sound block of another format",
+         sox16({1, 2, 0, 0, 0x9C, 0, 0x10, 0x20}),
+         16,
+         8000,
+         false,
+         {0x0000, 0xFFFF}},
+        {"sox's tail, read as a block of no known kind",
+         sox16({0x2A, 0xB6, 0x8A, 0xC5, 0xD8, 0xD6, 0x4A, 0xEB}),
+         16,
+         8000,
+         false,
+         {0x0000, 0xFFFF}},
+        {"a continuation of 4 bytes after a typed block",
+         voc({block(9, {0x40, 0x1F, 0, 0, 16, 1, 4, 0, 0, 0, 0, 0, 0x00, 0x80}),
+              block(2, {0xFF, 0x7F, 0x01, 0x00})}),
+         16,
+         8000,
+         false,
+         {0x0000, 0xFFFF, 0x8001}},
+        {"a block of no known kind",
+         voc({sound8, block(0x2A, {1, 2}), block(2, {0x40})}),
+         8,
+         10000,
+         false,
+         {0x10, 0x20, 0x30, 0x40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,6 +161,12 @@ TEST(Voc, DamagedOrUnplayableFilesAreRefused) {
     const std::pair<const char*, Bytes> cases[] = {
         {"no VOC file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}},
         {"a block cut short", cut},
+        {"a block after a typed one cut short",
+         [] {
+             Bytes b = sox16({1, 0xB6, 0x8A, 0xC5, 0xD8, 0xD6, 0x4A, 0xEB});
+             b.insert(b.end() - 1, 0x11);
+             return b;
+         }()},
         {"compressed sound", voc({block(1, {156, 1, 0x10, 0x20})})},
         {"a continuation of nothing", voc({block(2, {0x10})})},
         {"blocks of different formats",
