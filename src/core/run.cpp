@@ -22,8 +22,6 @@ namespace {
 
 const Platform* current_platform = nullptr;
 
-constexpr int ctrl_enter_cr = 0x430D;
-constexpr int ctrl_enter_lf = 0x430A;
 constexpr int gc_allocation_threshold = 1000;
 
 void reset_run_fields() {
@@ -100,9 +98,8 @@ bool handle_input(js_State* J, const Platform& platform) {
     const FrameInput input = platform.media->read_input();
     bool exit_now = false;
     if (input.key >= 0) {
-        int key = input.key;
+        const int key = input.key;
         exit_now = (key >> 8) == Kaxo.exit_key;
-        if (platform.remap_ctrl_enter && input.ctrl && key == ctrl_enter_cr) key = ctrl_enter_lf;
         if (Kaxo.has_input) call_input(J, key, input);
     } else if (Kaxo.has_input &&
                (input.mouse_x != Kaxo.last_mouse_x || input.mouse_y != Kaxo.last_mouse_y ||

@@ -25,11 +25,10 @@ enum DriverFlag : std::uint16_t {
     timer_driver_flag = 16,
 };
 
-// What a frame reads: at most one key, with whether Ctrl was held, and the mouse.
+// What a frame reads: at most one key and the mouse.
 struct FrameInput {
     // The key, or -1 when none came (as `Input` is told of a mouse event).
     int key = -1;
-    bool ctrl = false;
     int mouse_x = 0;
     int mouse_y = 0;
     int mouse_b = 0;
@@ -89,7 +88,8 @@ struct Platform {
     Routine media_closed = nullptr;
     // Runs while sockets wait, once per frame and during `Sleep`; may be empty.
     Routine service = nullptr;
-    // Ctrl+Enter arrives as 0x430A instead of 0x430D.
+    // Ctrl+Enter arrives as 0x430A instead of 0x430D (the media session makes it so as the key
+    // is pressed).
     bool remap_ctrl_enter = false;
     // Runtime messages also go to standard output.
     bool echo_messages = true;

@@ -48,11 +48,21 @@ bool start(const Platform& platform) {
     return true;
 }
 
+constexpr int enter_key = 0x430D;
+constexpr int ctrl_enter_key = 0x430A;
+
+// Runs in the media library's keyboard handler as each key goes into its buffer, so that Ctrl is
+// looked at while it is held: by the time a frame reads the key, a quick tap has let go of it.
+int ctrl_enter_as_line_feed(int key) {
+    return key == enter_key && (key_shifts & KB_CTRL_FLAG) ? ctrl_enter_key : key;
+}
+
 void start_input(const Platform& platform) {
     install_timer();
     if (platform.timer_started) platform.timer_started();
     install_int(tick_handler, tick_milliseconds);
     install_keyboard();
+    if (platform.remap_ctrl_enter) keyboard_callback = ctrl_enter_as_line_feed;
     if (install_mouse() < 0) {
         message(">>> NO Mouse detected: %s\n", allegro_error);
         return;
@@ -115,10 +125,7 @@ FrameInput read_input() {
     if (keyboard_needs_poll()) poll_keyboard();
     if (mouse_needs_poll()) poll_mouse();
     FrameInput input;
-    if (keypressed()) {
-        input.key = readkey();
-        input.ctrl = key_shifts & KB_CTRL_FLAG;
-    }
+    if (keypressed()) input.key = readkey();
     input.mouse_x = mouse_x;
     input.mouse_y = mouse_y;
     input.mouse_b = mouse_b;
@@ -167,6 +174,8 @@ int run_command(const char* command, std::uint16_t drivers) {
 }
 
 void stop(bool started) {
+    // The editor's console reads Ctrl+Enter as it is.
+    keyboard_callback = nullptr;
     if (Kaxo.render_bm) destroy_bitmap(Kaxo.render_bm);
     Kaxo.render_bm = nullptr;
     Kaxo.current_bm = nullptr;

@@ -6,7 +6,7 @@ start_display
 
 cat >input.js <<'JS'
 var frames = 0, failed = false;
-function Setup() { Println("READY"); }
+function Setup() { SetFramerate(5); Println("READY"); }
 function Loop() { if (++frames > 3000) { Println("TOO LONG"); Stop(); } }
 function Input(e) {
     Println("EVENT key=" + e.key + " x=" + e.x + " y=" + e.y + " buttons=" + e.buttons +
@@ -32,12 +32,10 @@ xdotool mousemove --window "$window" 100 120
 seen "EVENT key=-1 x=100 y=120 "
 xdotool key --window "$window" a
 seen "EVENT key=353 "
-# Ctrl+Enter comes as the Enter key's scan code with a line feed (0x430A), not a return. Ctrl is
-# held until the frame has read the key, as a hand holds it.
-xdotool keydown Control_L
-xdotool key Return
+# Ctrl+Enter comes as the Enter key's scan code with a line feed (0x430A), not a return, also
+# when Ctrl is let go before the next frame reads the key (a quick tap at 5 frames a second).
+xdotool key --window "$window" ctrl+Return
 seen "EVENT key=17162 "
-xdotool keyup Control_L
 xdotool mousemove --window "$window" 200 220
 seen "EVENT key=-1 x=200 y=220 "
 xdotool key --window "$window" Escape
