@@ -1,5 +1,6 @@
 #include "media/sample_check.h"
 
+#include "core/byte_reader.h"
 #include "core/streams.h"
 
 #include <allegro.h>
@@ -18,34 +19,27 @@ constexpr std::size_t extensible_bytes = 40, sub_format_at = 24;
 constexpr std::uint8_t pcm_guid[] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                      0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-std::uint32_t le32(const std::uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 void put_le32(std::uint8_t* p, std::size_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-} // namespace
-
-Buffer wav_for_reader(std::span<const std::uint8_t> file) {
-    if (file.size() < riff_header || std::memcmp(file.data(), "RIFF", 4) != 0 ||
-        std::memcmp(file.data() + 8, "WAVE", 4) != 0)
-        return {};
+Buffer shaped_wav(std::span<const std::uint8_t> file) {
+    ByteReader in(file);
+    require(in.tag("RIFF"));
+    in.skip(4);
+    require(in.tag("WAVE"));
     std::optional<std::span<const std::uint8_t>> format, data;
-    for (std::size_t at = riff_header; file.size() - at >= chunk_header;) {
-        const std::uint8_t* chunk = file.data() + at;
-        const std::size_t length = le32(chunk + 4);
-        const std::size_t rest = file.size() - at - chunk_header;
-        if (length > rest) return {};
-        const std::span<const std::uint8_t> body = file.subspan(at + chunk_header, length);
-        if (!format && std::memcmp(chunk, "fmt ", 4) == 0) format = body;
-        if (!data && std::memcmp(chunk, "data", 4) == 0) data = body;
+    while (in.left() >= chunk_header) {
+        const std::span<const std::uint8_t> name = in.take(4);
+        const std::size_t length = in.le32();
+        const std::span<const std::uint8_t> body = in.take(length);
+        if (!format && ByteReader(name).tag("fmt ")) format = body;
+        if (!data && ByteReader(name).tag("data")) data = body;
         // The pad byte after an odd length may be missing at the very end of the file.
-        at += chunk_header + length + (length & 1 && length < rest);
+        if (length & 1 && in.left() > 0) in.skip(1);
     }
-    if (!format || format->size() < format_bytes || !data) return {};
+    require(format && format->size() >= format_bytes && data);
     Buffer shaped = Buffer::allocate(riff_header + 2 * chunk_header + format_bytes + data->size());
     if (!shaped) return {};
     std::uint8_t* out = shaped.data();
@@ -56,8 +50,7 @@ Buffer wav_for_reader(std::span<const std::uint8_t> file) {
     std::memcpy(out + 20, format->data(), format_bytes);
     // Plain samples in the extensible chunk that writers use for other channel layouts are
     // plain samples to the reader too.
-    if ((format->data()[0] | format->data()[1] << 8) == extensible &&
-        format->size() >= extensible_bytes &&
+    if (ByteReader(*format).le16() == extensible && format->size() >= extensible_bytes &&
         std::memcmp(format->data() + sub_format_at, pcm_guid, sizeof pcm_guid) == 0) {
         out[20] = plain_pcm;
         out[21] = 0;
@@ -66,6 +59,16 @@ Buffer wav_for_reader(std::span<const std::uint8_t> file) {
     put_le32(out + 40, data->size());
     std::memcpy(out + 44, data->data(), data->size());
     return shaped;
+}
+
+} // namespace
+
+Buffer wav_for_reader(std::span<const std::uint8_t> file) {
+    try {
+        return shaped_wav(file);
+    } catch (const BadBytes&) {
+        return {};
+    }
 }
 
 SAMPLE* load_checked_wav(Buffer file) {
