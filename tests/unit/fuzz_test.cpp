@@ -1,6 +1,7 @@
 // Mutated small files fed to our own parsers and to the image loaders as we call them: none may
 // read outside its input or crash. Seeded and bounded, so that every run tries the same inputs.
 #include "core/buffer.h"
+#include "core/byte_reader.h"
 #include "core/ini.h"
 #include "core/streams.h"
 #include "core/util.h"
@@ -144,8 +145,9 @@ Bytes qoi_seed() {
 bool claims_huge_qoi(const Bytes& b) {
     constexpr std::uint64_t max_test_pixels = 1 << 16;
     if (b.size() < 12) return false;
-    std::size_t at = 4;
-    const std::uint64_t w = kaxo::qoi::get_u32be(b, at), h = kaxo::qoi::get_u32be(b, at);
+    kaxo::ByteReader header(b);
+    header.skip(4);
+    const std::uint64_t w = header.be32(), h = header.be32();
     return w * h > max_test_pixels;
 }
 
