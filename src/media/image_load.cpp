@@ -118,19 +118,6 @@ StreamBytes read_stream(PACKFILE* stream) {
     }
 }
 
-bool image_file_is_plausible(const char* path) {
-    const char* extension = ut_file_extension(path);
-    if (!same_type(extension, "bmp") && !same_type(extension, "pcx") &&
-        !same_type(extension, "tga"))
-        return true;
-    const Buffer file = read_file(path);
-    if (!file) return false;
-    // The library's own reader reads the file after this check: runs that reach past their rows
-    // are what it would write past its bitmap.
-    const std::optional<Picture> picture = decode_picture({file.data(), file.size()}, extension);
-    return picture && !picture->cut;
-}
-
 void set_image_codecs(std::span<const ImageCodec> table) {
     codecs = table;
 }

@@ -37,11 +37,6 @@ template <class T> struct UninitialisedAllocator : std::allocator<T> {
 
 using StreamBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
-// False for a BMP, PCX or TGA file (by its extension) that is not a whole picture or whose runs
-// reach past their rows; such files are refused before the media library's own readers (of
-// bitmap fonts) see them.
-bool image_file_is_plausible(const char* path);
-
 // The rest of an open stream; throws std::bad_alloc when it does not fit in memory.
 StreamBytes read_stream(PACKFILE* stream);
 

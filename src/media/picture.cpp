@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <numeric>
 #include <strings.h>
 
 namespace kaxo::media {
@@ -40,6 +41,7 @@ struct Canvas {
     int width = 0, height = 0;
     bool alpha = false;
     bool cut = false;
+    bool indexed = false;
     std::uint32_t* pixels = nullptr;
 
     std::size_t size() const { return static_cast<std::size_t>(width) * height; }
@@ -141,6 +143,11 @@ BmpHeader read_bmp_header(ByteReader& r) {
 }
 
 using Palette = std::array<std::uint32_t, 256>;
+
+// A target that wants the indices of a paletted picture gets each index in place of its colour.
+void index_palette(Palette& palette) {
+    std::iota(palette.begin(), palette.end(), std::uint32_t{0});
+}
 
 // Runs of a run-length BMP, into palette indices. Pixels that a run puts past the end of its row
 // are dropped, as other readers drop them (a writer may pad each row to an even count); a move
@@ -253,7 +260,10 @@ Canvas decode_bmp_data(std::span<const std::uint8_t> file, PictureTarget& target
     const std::int64_t last_row = (width * bits + 7) / 8;
     require(rle || static_cast<std::int64_t>(r.left()) >= stride * (height - 1) + last_row);
 
+    const bool indices = indexed && target.wants_indices();
+    if (indices) index_palette(palette);
     Canvas picture = new_canvas(target, width, height, alpha_mask || fourth_byte);
+    picture.indexed = indices;
     const auto picture_row = [&](std::int64_t file_row) {
         return row_of(picture, top_down ? file_row : height - 1 - file_row);
     };
@@ -363,7 +373,10 @@ Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target
     constexpr std::int64_t longest_run = 63;
     require(static_cast<std::int64_t>(data.size()) * (runs ? longest_run : 1) >=
             line * planes * height);
+    const bool indices = !true_colour && target.wants_indices();
+    if (indices) index_palette(palette);
     Canvas picture = new_canvas(target, width, height, false);
+    picture.indexed = indices;
     ByteReader r(data);
     std::vector<std::uint8_t> scan(static_cast<std::size_t>(line * planes));
     for (std::int64_t y = 0; y < height; ++y) {
@@ -475,10 +488,22 @@ Canvas decode_tga_data(std::span<const std::uint8_t> file, PictureTarget& target
     picture.cut |= map_type == 1 && first + colours > library_map;
     const int size = (bits + 7) / 8;
 
+    const bool indices =
+        (type == tga_mapped || (type == tga_grey && bits == 8)) && target.wants_indices();
+    picture.indexed = indices;
+    // Indices are read as through a map that holds each index at its own place.
+    const int pixel_type = indices ? tga_mapped : type;
+    const std::uint32_t map_first = indices ? 0 : first;
+    if (indices) {
+        map.resize(256);
+        for (std::uint32_t i = 0; i < map.size(); ++i)
+            map[i] = i;
+    }
     const auto colour = [&](const std::uint8_t* p) -> std::uint32_t {
-        if (type == tga_mapped) {
+        if (pixel_type == tga_mapped) {
             const std::uint32_t index = p[0];
-            return index >= first && index - first < map.size() ? map[index - first] : opaque;
+            return index >= map_first && index - map_first < map.size() ? map[index - map_first]
+                                                                        : opaque;
         }
         if (type == tga_grey)
             return (bits == 16 ? std::uint32_t{p[1]} << 24 : opaque) | p[0] * 0x010101u;
@@ -529,7 +554,7 @@ template <Canvas (*decode)(std::span<const std::uint8_t>, PictureTarget&)>
 std::optional<PictureShape> refusing(std::span<const std::uint8_t> file, PictureTarget& target) {
     try {
         const Canvas canvas = decode(file, target);
-        return PictureShape{canvas.width, canvas.height, canvas.alpha, canvas.cut};
+        return PictureShape{canvas.width, canvas.height, canvas.alpha, canvas.cut, canvas.indexed};
     } catch (const BadBytes&) {
         return std::nullopt;
     }
