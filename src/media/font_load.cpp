@@ -5,6 +5,7 @@
 #include "media/bitmap.h"
 #include "media/image_load.h"
 #include "media/picture.h"
+#include "media/picture_formats.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
@@ -114,10 +115,11 @@ bool has_glyph_corner(BITMAP* bmp) {
     return false;
 }
 
-// A BMP, PCX or TGA picture as the library's loader would give it to its font loader: palette
-// indices for pictures that store them, true colour at the depth that the font loader's colour
-// conversion asks for, with the alpha channel of a picture that has one. Decoded once, by our
-// decoder; nullptr for a damaged picture or one whose runs reach past their rows.
+// A font picture of the program's formats (BMP, PCX, TGA) as the library's loader would give it to
+// its font loader: palette indices for pictures that store them, true colour at the depth that the
+// font loader's colour conversion asks for, with the alpha channel of a picture that has one.
+// Decoded once, by our decoder; nullptr for a damaged picture or one whose runs reach past their
+// rows.
 struct FontPicture final : PictureTarget {
     std::vector<std::uint32_t> pixels;
     std::uint32_t* place(int width, int height) override {
@@ -159,8 +161,8 @@ BitmapPtr font_picture(const char* path, const char* type) {
     return BitmapPtr(_fixup_loaded_bitmap(bmp.release(), nullptr, depth));
 }
 
-// The font drawn in a picture; nullptr for a picture without a glyph. BMP, PCX and TGA pictures
-// come from our decoder, others (LBM) from the library's loader.
+// The font drawn in a picture; nullptr for a picture without a glyph. Pictures of a type that our
+// decoders know come from them, others (LBM) from the library's loader.
 FONT* font_from_picture(const char* path, const char* type) {
     BitmapPtr bmp;
     if (type) {
@@ -251,8 +253,8 @@ FONT* load_font_file(const char* path) {
     }
     // Fonts drawn in pictures.
     const char* extension = ut_file_extension(path);
-    for (const char* type : {"bmp", "pcx", "tga"})
-        if (strcasecmp(extension, type) == 0) return font_from_picture(path, type);
+    if (const PictureFormat* format = find_picture_format(extension); format && format->fonts)
+        return font_from_picture(path, format->types[0]);
     if (strcasecmp(extension, "lbm") == 0) return font_from_picture(path, nullptr);
     return load_font(path, nullptr, nullptr);
 }

@@ -7,8 +7,8 @@ struct PACKFILE;
 struct RGB;
 
 extern "C" {
-// One image from the current position of `stream` by `type` ("bmp", "pcx", "tga", "jpg",
-// "png", "qoi", "wep", "web", "webp", any case); nullptr for another type or a damaged image.
+// One image from the current position of `stream` by `type`, a type name of the program's
+// picture formats (`picture_formats.h`, any case); nullptr for another type or a damaged image.
 // The stream stays open.
 BITMAP* image_load_pf(PACKFILE* stream, RGB* palette, const char* type);
 }
