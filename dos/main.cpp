@@ -16,6 +16,7 @@
 #include "dos/vgm.h"
 #include "edit/editor.h"
 #include "media/media.h"
+#include "media/picture_formats.h"
 #include "media/session.h"
 #include "net/net.h"
 #include "program/modules.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     // Ctrl+C ends neither a run nor the editor.
     std::signal(SIGINT, SIG_IGN);
     media::install_sound_input_drivers();
+    // The media layer's picture formats alone: the DOS program saves no PNG files, and has
+    // neither the QOI nor the WEBP module, so it reads and writes no such files either.
+    media::set_picture_formats(media::media_picture_formats);
     Platform platform{};
     platform.version = dos_program::version;
     platform.media = &media::session;

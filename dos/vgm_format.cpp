@@ -1,5 +1,6 @@
 #include "dos/vgm_format.h"
 
+#include "core/byte_reader.h"
 #include "core/resident.h"
 
 #include <cstring>
@@ -74,6 +75,8 @@ KAXO_RESIDENT_DATA constinit Lengths lengths = [] {
 
 } // namespace
 
+// The timer routine reads with this alone: at interrupt time it may call nothing outside the
+// resident section, and the shared reader is neither resident nor free of exceptions.
 KAXO_RESIDENT_CODE std::uint32_t little_endian32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
@@ -84,12 +87,14 @@ Header check_header(std::span<const std::uint8_t> file, Layout* layout) {
         std::memcmp(file.data(), identification, sizeof identification) != 0)
         return Header::foreign;
     if (file.size() < header_bytes) return Header::damaged;
-    if (little_endian32(file.data() + end_of_file_offset) != file.size() - end_of_file_offset)
-        return Header::damaged;
-    const std::uint32_t version = little_endian32(file.data() + version_offset);
+    ByteReader in(file.first(header_bytes));
+    in.seek(end_of_file_offset);
+    if (in.le32() != file.size() - end_of_file_offset) return Header::damaged;
+    in.seek(version_offset);
+    const std::uint32_t version = in.le32();
     if (version <= version_1_50) return Header::too_old;
-    const std::uint64_t start =
-        data_offset_field + std::uint64_t{little_endian32(file.data() + data_offset_field)};
+    in.seek(data_offset_field);
+    const std::uint64_t start = data_offset_field + std::uint64_t{in.le32()};
     if (start > file.size()) return Header::damaged;
     *layout = {version, static_cast<std::size_t>(start)};
     return Header::ok;

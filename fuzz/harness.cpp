@@ -2,7 +2,7 @@
 
 #include "core/buffer.h"
 #include "core/streams.h"
-#include "media/image_codecs.h"
+#include "media/picture_formats.h"
 #include "qoi.h"
 #include "webp.h"
 
@@ -21,9 +21,15 @@ namespace {
 
 constexpr const char* qoi_types[] = {"qoi"};
 constexpr const char* webp_types[] = {"wep", "web", "webp"};
-constexpr kaxo::media::ImageCodec image_codecs[] = {
-    {qoi_types, kaxo::qoi::load_pf, kaxo::qoi::save_bitmap},
-    {webp_types, kaxo::webp::load_pf, kaxo::webp::save_bitmap},
+// The Linux program's picture formats, which the harnesses load pictures and fonts through.
+constexpr kaxo::media::PictureFormat picture_formats[] = {
+    kaxo::media::bmp_format,
+    kaxo::media::pcx_format,
+    kaxo::media::tga_format,
+    kaxo::media::jpeg_format,
+    kaxo::media::png_format,
+    {qoi_types, "QOI", kaxo::qoi::load_pf, "SaveQoiImage", kaxo::qoi::save_bitmap},
+    {webp_types, "WEBP", kaxo::webp::load_pf, "SaveWebpImage", kaxo::webp::save_bitmap},
 };
 
 BITMAP* the_canvas = nullptr;
@@ -42,7 +48,7 @@ void start_media() {
     // The FLIC player and the MIDI measure run on the library's timer, as in the program.
     install_timer();
     set_color_depth(32);
-    kaxo::media::set_image_codecs(image_codecs);
+    kaxo::media::set_picture_formats(picture_formats);
     the_canvas = create_bitmap_ex(32, 320, 200);
 }
 

@@ -1,8 +1,11 @@
 #include "gif.h"
 
+#include "core/byte_reader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace kaxo::gif {
 
@@ -30,10 +33,6 @@ constexpr std::uint8_t plain_text_label = 0x01;
 
 constexpr std::uint8_t palette_flag = 0x80;
 constexpr std::uint8_t interlace_flag = 0x40;
-
-std::int32_t le16(const std::uint8_t* p) {
-    return p[0] | p[1] << 8;
-}
 
 int palette_bytes(std::uint8_t flags) {
     return 3 * (1 << ((flags & 7) + 1));
@@ -150,8 +149,9 @@ Parsed parse(gif_state& s, bool info) {
         if (!c.bytes(h, info ? info_header_size : header_size)) return failure(s, gif_early_eof);
         if (std::memcmp(h, "GIF8", 4) != 0 || (h[4] != '7' && h[4] != '9'))
             return failure(s, gif_bad_signature);
-        s.canvas_width = le16(h + 6);
-        s.canvas_height = le16(h + 8);
+        ByteReader screen(std::span<const std::uint8_t>(h).subspan(6));
+        s.canvas_width = screen.le16();
+        s.canvas_height = screen.le16();
         s.frame_width = s.canvas_width;
         s.frame_height = s.canvas_height;
         s.colour_bits = ((h[10] >> 4) & 7) + 1;
@@ -182,8 +182,9 @@ Parsed parse(gif_state& s, bool info) {
                 }
                 std::uint8_t g[5]; // flags, delay, transparent index, terminator
                 if (!c.bytes(g, 5)) return failure(s, gif_early_eof);
-                s.control_flags = g[0];
-                s.frame_delay = le16(g + 1) * delay_unit_ms;
+                ByteReader control(g);
+                s.control_flags = control.u8();
+                s.frame_delay = control.le16() * delay_unit_ms;
                 if (s.frame_delay == 0) s.frame_delay = default_delay_ms;
                 if (g[0] & 1) s.transparent_index = g[3];
             } else if (label == comment_label) {
@@ -202,11 +203,12 @@ Parsed parse(gif_state& s, bool info) {
         } else if (block == image_block) {
             std::uint8_t d[descriptor_size];
             if (!c.bytes(d, descriptor_size)) return failure(s, gif_early_eof);
-            s.frame_x = le16(d);
-            s.frame_y = le16(d + 2);
-            s.frame_width = le16(d + 4);
-            s.frame_height = le16(d + 6);
-            s.image_flags = d[8];
+            ByteReader descriptor(d);
+            s.frame_x = descriptor.le16();
+            s.frame_y = descriptor.le16();
+            s.frame_width = descriptor.le16();
+            s.frame_height = descriptor.le16();
+            s.image_flags = descriptor.u8();
             if (s.image_flags & palette_flag) {
                 if (!read_palette(s, c, s.image_flags, s.local_palette))
                     return failure(s, gif_early_eof);
@@ -542,8 +544,10 @@ gif_frame_info gif_get_info(gif_state* state) {
                 if (label == graphic_control && size == 4) {
                     std::uint8_t g[4];
                     if (!c.bytes(g, 4)) break;
+                    ByteReader control(g);
+                    control.skip(1);
                     const std::int32_t delay =
-                        std::max(le16(g + 1), min_scan_delay) * delay_unit_ms;
+                        std::max<std::int32_t>(control.le16(), min_scan_delay) * delay_unit_ms;
                     info.duration += delay;
                     info.max_delay = std::max(info.max_delay, delay);
                     info.min_delay = std::min(info.min_delay, delay);

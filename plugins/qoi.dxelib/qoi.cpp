@@ -44,13 +44,6 @@ void put_u32be(std::span<std::uint8_t> bytes, std::size_t& at, std::uint32_t val
         bytes[at++] = static_cast<std::uint8_t>(value >> shift);
 }
 
-std::uint32_t get_u32be(std::span<const std::uint8_t> bytes, std::size_t& at) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = value << 8 | bytes[at++];
-    return value;
-}
-
 std::vector<std::uint8_t> encode(std::span<const std::uint8_t> pixels, const Desc& desc) {
     if (!acceptable(desc)) return {};
     const std::size_t count = static_cast<std::size_t>(desc.width) * desc.height;

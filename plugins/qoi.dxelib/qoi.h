@@ -29,7 +29,6 @@ struct Desc {
 inline constexpr std::uint32_t pixel_limit = 400'000'000;
 
 void put_u32be(std::span<std::uint8_t> bytes, std::size_t& at, std::uint32_t value);
-std::uint32_t get_u32be(std::span<const std::uint8_t> bytes, std::size_t& at);
 
 // The QOI stream of `pixels` (rows of RGB or RGBA bytes, top row first); empty when the
 // description or the pixel count is refused.

@@ -1,5 +1,6 @@
 #include "ogg_open.h"
 
+#include "core/byte_reader.h"
 #include "core/util.h"
 
 #include <algorithm>
@@ -15,8 +16,13 @@ namespace kaxo::vorbis {
 
 namespace {
 
-std::uint32_t little_endian32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
+constexpr std::size_t serial_field = 14;
+
+// The stream that a page, whose header is whole, belongs to.
+std::uint32_t page_serial(const std::uint8_t* page) {
+    ByteReader in({page, serial_field + 4});
+    in.seek(serial_field);
+    return in.le32();
 }
 
 // The first packets of the file's first logical stream, as far as the file holds them whole.
@@ -36,8 +42,8 @@ std::vector<std::vector<std::uint8_t>> first_packets(std::span<const std::uint8_
         for (std::size_t s = 0; s < segments; ++s)
             body += lacing[s];
         if (file.size() - at - page_header - segments < body) break;
-        if (at == 0) serial = little_endian32(page + 14);
-        const bool ours = little_endian32(page + 14) == serial;
+        if (at == 0) serial = page_serial(page);
+        const bool ours = page_serial(page) == serial;
         const std::uint8_t* data = lacing + segments;
         for (std::size_t s = 0; ours && s < segments && packets.size() < count; ++s) {
             packet.insert(packet.end(), data, data + lacing[s]);
@@ -61,7 +67,9 @@ constexpr std::array<std::uint32_t, 256> crc_table = [] {
 }();
 
 bool checksum_matches(std::span<const std::uint8_t> page) {
-    return page_checksum(page) == little_endian32(page.data() + checksum_field);
+    ByteReader in(page);
+    in.seek(checksum_field);
+    return page_checksum(page) == in.le32();
 }
 
 } // namespace
@@ -113,8 +121,8 @@ bool pages_whole(std::span<const std::uint8_t> file) {
         if (file.size() - at - page_header - segments < body ||
             !checksum_matches({page, page_header + segments + body}))
             return false;
-        if (at == 0) serial = little_endian32(page + 14);
-        if (little_endian32(page + 14) == serial) {
+        if (at == 0) serial = page_serial(page);
+        if (page_serial(page) == serial) {
             for (std::size_t s = 0; s < segments; ++s)
                 if (page[page_header + s] < 255 && ++packets > header_packets)
                     most += most_per_packet;
@@ -223,15 +231,21 @@ struct Identification {
 };
 std::optional<Identification> read_identification(std::span<const std::uint8_t> p) {
     constexpr int most_channels = 16, least_exponent = 6, most_exponent = 13;
-    if (p[0] != 1 || std::memcmp(p.data() + 1, "vorbis", 6) != 0 ||
-        little_endian32(p.data() + 7) != 0 || p[11] == 0 || p[11] > most_channels ||
-        little_endian32(p.data() + 12) == 0 || !(p[29] & 1))
+    ByteReader in(p);
+    const bool tagged = in.u8() == 1 && in.tag("vorbis");
+    const std::uint32_t version = in.le32();
+    const int channels = in.u8();
+    const std::uint32_t rate = in.le32();
+    in.skip(12); // the three bit rates
+    const std::uint8_t block_sizes = in.u8(), framing = in.u8();
+    if (!tagged || version != 0 || channels == 0 || channels > most_channels || rate == 0 ||
+        !(framing & 1))
         return std::nullopt;
-    const int short_exponent = p[28] & 15, long_exponent = p[28] >> 4;
+    const int short_exponent = block_sizes & 15, long_exponent = block_sizes >> 4;
     if (short_exponent < least_exponent || long_exponent > most_exponent ||
         short_exponent > long_exponent)
         return std::nullopt;
-    return Identification{p[11], 1u << short_exponent, 1u << long_exponent};
+    return Identification{channels, 1u << short_exponent, 1u << long_exponent};
 }
 
 // The decoder reads the comment header's counts and lengths as they come and, when they run
@@ -241,23 +255,19 @@ std::optional<Identification> read_identification(std::span<const std::uint8_t> 
 bool comments_fit(const std::vector<std::uint8_t>& p) {
     constexpr std::size_t tag = 7; // packet type 3 and "vorbis"
     if (p.size() < tag || p[0] != 3 || std::memcmp(p.data() + 1, "vorbis", 6) != 0) return false;
-    std::size_t at = tag;
-    auto field = [&](std::uint32_t& value) {
-        if (p.size() - at < 4) return false;
-        value = little_endian32(p.data() + at);
-        at += 4;
-        return true;
-    };
-    std::uint32_t length = 0, comments = 0;
-    if (!field(length) || length > p.size() - at) return false;
-    at += length;
-    if (!field(comments) || comments > (p.size() - at) / 4) return false;
-    for (std::uint32_t i = 0; i < comments; ++i) {
-        if (!field(length) || length > p.size() - at) return false;
-        at += length;
+    ByteReader in(p);
+    try {
+        in.seek(tag);
+        in.skip(in.le32());
+        const std::uint32_t comments = in.le32();
+        require(comments <= in.left() / 4);
+        for (std::uint32_t i = 0; i < comments; ++i)
+            in.skip(in.le32());
+    } catch (const BadBytes&) {
+        return false;
     }
     // The framing bit; a packet that ends before it passes.
-    return at == p.size() || (p[at] & 1);
+    return in.left() == 0 || (in.u8() & 1);
 }
 
 // The setup packet's bits as the decoder takes them, least significant first: past the end
@@ -641,15 +651,17 @@ std::optional<DecoderMemory> decoder_memory(std::span<const std::uint8_t> file) 
     // The vendor text and the comments, each with its NUL, and the list of comments.
     Allocations memory;
     {
-        const std::uint32_t vendor = little_endian32(comments->data() + 7);
-        std::size_t at = 11 + vendor;
-        const std::uint32_t count = little_endian32(comments->data() + at);
-        at += 4;
+        // The header fits, as checked above.
+        ByteReader in(*comments);
+        in.seek(7);
+        const std::uint32_t vendor = in.le32();
+        in.skip(vendor);
+        const std::uint32_t count = in.le32();
         if (!memory.setup(vendor + std::uint64_t{1}) || !memory.setup(std::uint64_t{8} * count))
             return std::nullopt;
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint32_t length = little_endian32(comments->data() + at);
-            at += 4 + length;
+            const std::uint32_t length = in.le32();
+            in.skip(length);
             if (!memory.setup(length + std::uint64_t{1})) return std::nullopt;
         }
     }

@@ -8,9 +8,11 @@
 // a read past the end stops the program, so such code checks `left()` before it reads.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace kaxo {
 
@@ -51,6 +53,14 @@ class ByteReader {
         return part;
     }
     void skip(std::size_t count) { take(count); }
+    // Takes as many bytes as the name has and tells whether they are its characters: the
+    // four-letter names of chunks and files.
+    bool tag(std::string_view name) {
+        const std::span<const std::uint8_t> part = take(name.size());
+        return std::equal(
+            part.begin(), part.end(), name.begin(), name.end(),
+            [](std::uint8_t byte, char c) { return byte == static_cast<std::uint8_t>(c); });
+    }
     // Moves to `at` bytes from the start; the end itself is a place too.
     void seek(std::size_t at) {
         if (at > bytes_.size()) refuse_bytes();

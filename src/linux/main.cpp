@@ -17,8 +17,8 @@
 #include "linux/screen.h"
 #include "linux/window_console.h"
 #include "media/bitmap.h"
-#include "media/image_codecs.h"
 #include "media/media.h"
+#include "media/picture_formats.h"
 #include "media/screen.h"
 #include "media/session.h"
 #include "mpeg1_module.h"
@@ -69,12 +69,17 @@ constexpr Routine shutdown[] = {
     media::shutdown_sound, media::shutdown_joystick, linux_program::free_alsa_configuration,
 };
 
-// The image formats that the media layer reaches through the modules.
+// The picture formats: those of the media layer, and QOI and WEBP, which the modules read.
 constexpr const char* qoi_types[] = {"qoi"};
 constexpr const char* webp_types[] = {"wep", "web", "webp"};
-constexpr media::ImageCodec image_codecs[] = {
-    {qoi_types, qoi::load_pf, qoi::save_bitmap},
-    {webp_types, webp::load_pf, webp::save_bitmap},
+constexpr media::PictureFormat picture_formats[] = {
+    media::bmp_format,
+    media::pcx_format,
+    media::tga_format,
+    media::jpeg_format,
+    media::with_saver(media::png_format, "SavePngImage", media::save_png_file),
+    {qoi_types, "QOI", qoi::load_pf, "SaveQoiImage", qoi::save_bitmap},
+    {webp_types, "WEBP", webp::load_pf, "SaveWebpImage", webp::save_bitmap},
 };
 
 constexpr const char* boot_scripts[] = {
@@ -116,8 +121,7 @@ int main(int argc, char** argv) {
     // instead, as on a full disk, and the save reports it and leaves the old file.
     std::signal(SIGXFSZ, SIG_IGN);
     configure(argc, argv, {linux_program::version, "utnxlrsfahw:b:j:", &Kaxo.fullscreen});
-    media::set_image_codecs(image_codecs);
-    media::add_bitmap_methods(media::image_savers);
+    media::set_picture_formats(picture_formats);
     Platform platform{};
     platform.version = linux_program::version;
     platform.media = &media::session;

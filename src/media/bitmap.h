@@ -42,11 +42,7 @@ std::vector<std::uint8_t> true_colours(BITMAP* bmp);
 // The current render target.
 BITMAP* target();
 
-// The methods that some programs add to the shared ones, in this order; `image_savers` are
-// `SavePngImage`, `SaveQoiImage` and `SaveWebpImage`.
-extern const std::span<const script::Function> image_savers;
-void add_bitmap_methods(std::span<const script::Function> methods);
-
+// Defines the class, with a saver method for each picture format that the program saves.
 void init_bitmap(js_State* J);
 // `SetRenderBitmap`, registered with the drawing functions.
 void set_render_bitmap(script::Call& call);

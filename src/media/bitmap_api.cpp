@@ -7,19 +7,20 @@
 #include "core/util.h"
 #include "core/zip_names.h"
 #include "media/blurhash.h"
-#include "media/image_codecs.h"
 #include "media/image_load.h"
 #include "media/palette_map.h"
+#include "media/picture_formats.h"
 #include "media/transparency.h"
 
 #include <allegro.h>
-#include <loadpng.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 namespace kaxo::media {
@@ -91,15 +92,6 @@ BitmapPtr from_bytearray(script::Call& call) {
     return bmp;
 }
 
-// The types that our loader decodes or checks before a library's reader sees them: files of
-// them are read through it rather than through the media library's file loader.
-const char* checked_type(const char* extension) {
-    for (const char* type : {"bmp", "pcx", "tga", "jpg", "png"}) {
-        if (strcasecmp(extension, type) == 0) return type;
-    }
-    return strcasecmp(extension, "jpeg") == 0 ? "jpg" : nullptr;
-}
-
 BitmapPtr from_path(const std::string& name) {
     if (longer_than_a_path(name.size())) script::fail("Can't load image '%s'", name.c_str());
     BitmapPtr bmp;
@@ -107,10 +99,12 @@ BitmapPtr from_path(const std::string& name) {
         Stream stream(open_zipfile1(name.c_str()));
         if (!stream) script::fail("Can't load image '%s'", name.c_str());
         bmp.reset(image_load_pf(stream.get(), nullptr, ut_file_extension(name.c_str())));
-    } else if (const char* type = checked_type(ut_file_extension(name.c_str()))) {
-        // Read whole at once: the media library's file streams move big files in small steps.
+    } else if (const PictureFormat* format = find_picture_format(ut_file_extension(name.c_str()));
+               format && !format->load) {
+        // Our decoders read the file whole at once: the media library's file streams move big
+        // files in small steps.
         Stream stream(open_memory_stream(read_file(name.c_str())));
-        if (stream) bmp.reset(image_load_pf(stream.get(), nullptr, type));
+        if (stream) bmp.reset(image_load_pf(stream.get(), nullptr, format->types[0]));
     } else {
         bmp.reset(load_bitmap(name.c_str(), nullptr));
     }
@@ -219,51 +213,30 @@ void get_pixel(script::Call& call) {
     call.result(static_cast<std::uint32_t>(getpixel(bmp, x, y)) | getpixel_alpha);
 }
 
-template <auto save, const char* const* format> void save_library(script::Call& call) {
+// The saver of the program's picture format in row `row` of its table.
+template <std::size_t row> void save_picture(script::Call& call) {
     const std::string path = call.string(1);
     BITMAP* bmp = this_bitmap(call);
-    PALETTE palette;
-    get_palette(palette);
-    if (const Saved saved = save_image_file(save, path.c_str(), bmp, palette); !saved)
-        script::fail("Can't save Bitmap to %s file '%s': %s", *format, path.c_str(),
+    const PictureFormat& format = picture_formats()[row];
+    if (const Saved saved = format.save(bmp, path.c_str()); !saved)
+        script::fail("Can't save Bitmap to %s file '%s': %s", format.name, path.c_str(),
                      saved.message().c_str());
 }
 
-template <const char* const* format> void save_codec(script::Call& call) {
-    const std::string path = call.string(1);
-    BITMAP* bmp = this_bitmap(call);
-    const ImageCodec* codec = find_image_codec(*format);
-    if (const Saved saved = codec ? codec->save(bmp, path.c_str()) : Saved::failure(ENOSYS); !saved)
-        script::fail("Can't save Bitmap to %s file '%s': %s", *format, path.c_str(),
-                     saved.message().c_str());
+template <std::size_t... row>
+constexpr std::array<js_CFunction, sizeof...(row)> savers_of(std::index_sequence<row...>) {
+    return {script::native<save_picture<row>>...};
 }
-
-constexpr const char* bmp_name = "BMP";
-constexpr const char* pcx_name = "PCX";
-constexpr const char* tga_name = "TGA";
-constexpr const char* png_name = "PNG";
-constexpr const char* qoi_name = "QOI";
-constexpr const char* webp_name = "WEBP";
+constexpr auto savers = savers_of(std::make_index_sequence<most_picture_formats>());
 
 constexpr script::Function shared_methods[] = {
-    {"Draw", 2, script::native<draw>},
-    {"DrawAdvanced", 8, script::native<draw_advanced>},
-    {"Clear", 0, script::native<clear>},
-    {"DrawTrans", 2, script::native<draw_trans>},
+    {"Draw", 2, script::native<draw>},          {"DrawAdvanced", 8, script::native<draw_advanced>},
+    {"Clear", 0, script::native<clear>},        {"DrawTrans", 2, script::native<draw_trans>},
     {"GetPixel", 2, script::native<get_pixel>},
-    {"SaveBmpImage", 1, script::native<save_library<save_bmp_pf, &bmp_name>>},
-    {"SavePcxImage", 1, script::native<save_library<save_pcx_pf, &pcx_name>>},
-    {"SaveTgaImage", 1, script::native<save_library<save_tga_pf, &tga_name>>},
 };
 
-constexpr script::Function image_saver_methods[] = {
-    {"SavePngImage", 1, script::native<save_library<save_png, &png_name>>},
-    {"SaveQoiImage", 1, script::native<save_codec<&qoi_name>>},
-    {"SaveWebpImage", 1, script::native<save_codec<&webp_name>>},
-};
-
-// The shared methods followed by those of the program.
-std::vector<script::Function> methods(std::begin(shared_methods), std::end(shared_methods));
+// The shared methods followed by the savers of the program's picture formats, in their order.
+std::vector<script::Function> methods;
 
 constexpr int constructor_length = 5;
 
@@ -288,14 +261,11 @@ void set_render_bitmap(script::Call& call) {
     });
 }
 
-const std::span<const script::Function> image_savers = image_saver_methods;
-
-void add_bitmap_methods(std::span<const script::Function> more) {
-    methods.assign(std::begin(shared_methods), std::end(shared_methods));
-    methods.insert(methods.end(), more.begin(), more.end());
-}
-
 void init_bitmap(js_State* J) {
+    const std::span<const PictureFormat> formats = picture_formats();
+    methods.assign(std::begin(shared_methods), std::end(shared_methods));
+    for (std::size_t row = 0; row < formats.size(); ++row)
+        if (formats[row].save) methods.push_back({formats[row].save_method, 1, savers[row]});
     script::define_class(
         J, {"Bitmap", "Bitmap", constructor_length, script::native<construct>, methods});
 }

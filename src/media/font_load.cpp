@@ -4,6 +4,8 @@
 #include "core/util.h"
 #include "media/bitmap.h"
 #include "media/image_load.h"
+#include "media/picture.h"
+#include "media/picture_formats.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
@@ -12,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <strings.h>
 #include <utility>
+#include <vector>
 
 namespace kaxo::media {
 
@@ -89,6 +93,9 @@ FONT_VTABLE* zero_width_vtable() {
     return &table;
 }
 
+// The colour conversion that the library's font loader sets for the pictures it reads.
+constexpr int font_conversion = COLORCONV_MOST | COLORCONV_KEEP_TRANS;
+
 // A BIOS font is 256 glyphs of 8 × 8 or 8 × 16 pixels, a byte a row; the library takes any other
 // size for the larger kind and leaves what the file lacks uninitialised.
 constexpr long bios_font_sizes[] = {256 * 8, 256 * 16};
@@ -108,14 +115,64 @@ bool has_glyph_corner(BITMAP* bmp) {
     return false;
 }
 
-// The font drawn in a picture, from one reading of the picture as the library's font loader
-// reads it (pictures of 256 colours keep their palette indices); nullptr for a picture without
-// a glyph.
-FONT* font_from_picture(const char* path) {
+// A font picture of the program's formats (BMP, PCX, TGA) as the library's loader would give it to
+// its font loader: palette indices for pictures that store them, true colour at the depth that the
+// font loader's colour conversion asks for, with the alpha channel of a picture that has one.
+// Decoded once, by our decoder; nullptr for a damaged picture or one whose runs reach past their
+// rows.
+struct FontPicture final : PictureTarget {
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t* place(int width, int height) override {
+        pixels.resize(static_cast<std::size_t>(width) * height);
+        return pixels.data();
+    }
+    bool wants_indices() const override { return true; }
+};
+
+BitmapPtr font_picture(const char* path, const char* type) {
+    const Buffer file = read_file(path);
+    if (!file) return nullptr;
+    FontPicture picture;
+    const std::optional<PictureShape> shape = decode_picture_into(file.bytes(), type, picture);
+    if (!shape || shape->cut) return nullptr;
+    const int width = shape->width, height = shape->height;
+    const std::uint32_t* in = picture.pixels.data();
+    if (shape->indexed) {
+        BitmapPtr bmp = new_bitmap(8, width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                bmp->line[y][x] = static_cast<std::uint8_t>(*in++);
+        return bmp;
+    }
+    BitmapPtr bmp = new_bitmap(32, width, height);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(bmp->line[y]);
+        for (int x = 0; x < width; ++x, ++in) {
+            const std::uint32_t p = *in;
+            row[x] = shape->alpha ? makeacol32(p >> 16 & 255, p >> 8 & 255, p & 255, p >> 24)
+                                  : makecol32(p >> 16 & 255, p >> 8 & 255, p & 255);
+        }
+    }
     const int conversion = get_color_conversion();
-    set_color_conversion(COLORCONV_MOST | COLORCONV_KEEP_TRANS);
-    const BitmapPtr bmp(load_bitmap(path, nullptr));
+    set_color_conversion(font_conversion);
+    const int depth = _color_load_depth(shape->alpha ? 32 : 24, shape->alpha);
     set_color_conversion(conversion);
+    // The library's own step from a loaded picture to the depth asked for.
+    return BitmapPtr(_fixup_loaded_bitmap(bmp.release(), nullptr, depth));
+}
+
+// The font drawn in a picture; nullptr for a picture without a glyph. Pictures of a type that our
+// decoders know come from them, others (LBM) from the library's loader.
+FONT* font_from_picture(const char* path, const char* type) {
+    BitmapPtr bmp;
+    if (type) {
+        bmp = font_picture(path, type);
+    } else {
+        const int conversion = get_color_conversion();
+        set_color_conversion(font_conversion);
+        bmp.reset(load_bitmap(path, nullptr));
+        set_color_conversion(conversion);
+    }
     if (!bmp || !has_glyph_corner(bmp.get())) return nullptr;
     return grab_font_from_bitmap(bmp.get());
 }
@@ -194,12 +251,11 @@ FONT* load_font_file(const char* path) {
         if (size != bios_font_sizes[0] && size != bios_font_sizes[1]) return nullptr;
         return load_font(path, nullptr, nullptr);
     }
-    // Fonts drawn in pictures are read by the library's image loaders.
-    if (!image_file_is_plausible(path)) return nullptr;
+    // Fonts drawn in pictures.
     const char* extension = ut_file_extension(path);
-    const bool picture = strcasecmp(extension, "bmp") == 0 || strcasecmp(extension, "pcx") == 0 ||
-                         strcasecmp(extension, "tga") == 0 || strcasecmp(extension, "lbm") == 0;
-    if (picture) return font_from_picture(path);
+    if (const PictureFormat* format = find_picture_format(extension); format && format->fonts)
+        return font_from_picture(path, format->types[0]);
+    if (strcasecmp(extension, "lbm") == 0) return font_from_picture(path, nullptr);
     return load_font(path, nullptr, nullptr);
 }
 

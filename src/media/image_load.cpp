@@ -5,16 +5,17 @@
 #include "core/streams.h"
 #include "core/util.h"
 #include "media/bitmap.h"
-#include "media/image_codecs.h"
 #include "media/media.h"
 #include "media/palette_map.h"
 #include "media/picture.h"
+#include "media/picture_formats.h"
 
 #include <allegro.h>
 #include <loadpng.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <strings.h>
@@ -26,7 +27,7 @@ namespace {
 constexpr long read_step = 65536;
 constexpr long max_read_step = 16 << 20;
 
-std::span<const ImageCodec> codecs;
+std::span<const PictureFormat> formats = media_picture_formats;
 
 bool same_type(std::string_view a, const char* b) {
     return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
@@ -118,27 +119,20 @@ StreamBytes read_stream(PACKFILE* stream) {
     }
 }
 
-bool image_file_is_plausible(const char* path) {
-    const char* extension = ut_file_extension(path);
-    if (!same_type(extension, "bmp") && !same_type(extension, "pcx") &&
-        !same_type(extension, "tga"))
-        return true;
-    const Buffer file = read_file(path);
-    if (!file) return false;
-    // The library's own reader reads the file after this check: runs that reach past their rows
-    // are what it would write past its bitmap.
-    const std::optional<Picture> picture = decode_picture({file.data(), file.size()}, extension);
-    return picture && !picture->cut;
+void set_picture_formats(std::span<const PictureFormat> table) {
+    // A program's own table: more rows than the `Bitmap` class has savers for is its mistake.
+    if (table.size() > most_picture_formats) std::abort();
+    formats = table;
 }
 
-void set_image_codecs(std::span<const ImageCodec> table) {
-    codecs = table;
+std::span<const PictureFormat> picture_formats() {
+    return formats;
 }
 
-const ImageCodec* find_image_codec(std::string_view type) {
-    for (const ImageCodec& codec : codecs) {
-        for (const char* name : codec.types) {
-            if (same_type(type, name)) return &codec;
+const PictureFormat* find_picture_format(std::string_view type) {
+    for (const PictureFormat& format : formats) {
+        for (const char* name : format.types) {
+            if (same_type(type, name)) return &format;
         }
     }
     return nullptr;
@@ -164,6 +158,34 @@ Saved save_image_file(NamedSaver save, const char* path, BITMAP* bmp, const RGB*
     });
 }
 
+namespace {
+
+Saved save_with(StreamSaver save, BITMAP* bmp, const char* path) {
+    PALETTE palette;
+    get_palette(palette);
+    return save_image_file(save, path, bmp, palette);
+}
+
+} // namespace
+
+Saved save_bmp_file(BITMAP* bmp, const char* path) {
+    return save_with(save_bmp_pf, bmp, path);
+}
+
+Saved save_pcx_file(BITMAP* bmp, const char* path) {
+    return save_with(save_pcx_pf, bmp, path);
+}
+
+Saved save_tga_file(BITMAP* bmp, const char* path) {
+    return save_with(save_tga_pf, bmp, path);
+}
+
+Saved save_png_file(BITMAP* bmp, const char* path) {
+    PALETTE palette;
+    get_palette(palette);
+    return save_image_file(save_png, path, bmp, palette);
+}
+
 void register_jpeg_type(js_State*) {
     register_bitmap_file_type("jpg", load_jpeg_file, nullptr);
 }
@@ -181,9 +203,8 @@ extern "C" BITMAP* image_load_pf(PACKFILE* stream, RGB* palette, const char* typ
     const std::string_view name = type;
     try {
         (void)palette;
-        for (const char* decoded : {"bmp", "pcx", "tga", "jpg", "png"})
-            if (same_type(name, decoded)) return load_picture(stream, decoded);
-        if (const ImageCodec* codec = find_image_codec(name)) return codec->load(stream);
+        if (const PictureFormat* format = find_picture_format(name))
+            return format->load ? format->load(stream) : load_picture(stream, format->types[0]);
     } catch (const std::bad_alloc&) {
     }
     return nullptr;

@@ -7,8 +7,8 @@ struct PACKFILE;
 struct RGB;
 
 extern "C" {
-// One image from the current position of `stream` by `type` ("bmp", "pcx", "tga", "jpg",
-// "png", "qoi", "wep", "web", "webp", any case); nullptr for another type or a damaged image.
+// One image from the current position of `stream` by `type`, a type name of the program's
+// picture formats (`picture_formats.h`, any case); nullptr for another type or a damaged image.
 // The stream stays open.
 BITMAP* image_load_pf(PACKFILE* stream, RGB* palette, const char* type);
 }
@@ -36,11 +36,6 @@ template <class T> struct UninitialisedAllocator : std::allocator<T> {
 };
 
 using StreamBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
-
-// False for a BMP, PCX or TGA file (by its extension) that is not a whole picture or whose runs
-// reach past their rows; such files are refused before the media library's own readers (of
-// bitmap fonts) see them.
-bool image_file_is_plausible(const char* path);
 
 // The rest of an open stream; throws std::bad_alloc when it does not fit in memory.
 StreamBytes read_stream(PACKFILE* stream);

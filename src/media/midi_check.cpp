@@ -1,5 +1,6 @@
 #include "media/midi_check.h"
 
+#include "core/byte_reader.h"
 #include "core/streams.h"
 
 #include <allegro.h>
@@ -20,36 +21,16 @@ constexpr std::uint8_t meta = 0xFF;
 constexpr std::uint8_t end_of_track = 0x2F;
 constexpr int max_quantity_bytes = 4;
 
-class Reader {
-  public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    bool done() const { return at_ >= bytes_.size(); }
-    bool byte(std::uint8_t& out) {
-        if (done()) return false;
-        out = bytes_[at_++];
-        return true;
+// A variable-length quantity of at most four bytes.
+std::uint32_t quantity(ByteReader& in) {
+    std::uint32_t out = 0;
+    for (int i = 0; i < max_quantity_bytes; ++i) {
+        const std::uint8_t b = in.u8();
+        out = out << 7 | (b & 0x7F);
+        if (!(b & status_bit)) return out;
     }
-    // A variable-length quantity of at most four bytes.
-    bool quantity(std::uint32_t& out) {
-        out = 0;
-        for (int i = 0; i < max_quantity_bytes; ++i) {
-            std::uint8_t b;
-            if (!byte(b)) return false;
-            out = out << 7 | (b & 0x7F);
-            if (!(b & status_bit)) return true;
-        }
-        return false;
-    }
-    bool skip(std::uint32_t n) {
-        if (n > bytes_.size() - at_) return false;
-        at_ += n;
-        return true;
-    }
-
-  private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-};
+    refuse_bytes();
+}
 
 int data_bytes(std::uint8_t status) {
     const std::uint8_t kind = status & 0xF0;
@@ -58,41 +39,49 @@ int data_bytes(std::uint8_t status) {
 
 } // namespace
 
-bool midi_track_is_well_formed(std::span<const std::uint8_t> track) {
-    Reader in(track);
+namespace {
+
+// Throws `BadBytes` at the first thing that no track has; true when the track ended.
+bool track_ends(ByteReader in) {
     std::uint8_t running = 0;
     // The player stops at the end-of-track event, but the library also walks every byte of the
     // track's chunk on its own before it plays: whatever follows that event must be events too.
     bool ended = false;
-    while (!in.done()) {
-        std::uint32_t delta;
-        std::uint8_t first;
-        if (!in.quantity(delta) || !in.byte(first)) return false;
+    while (in.left() > 0) {
+        quantity(in);
+        const std::uint8_t first = in.u8();
         if (first == sysex || first == sysex_continued || first == meta) {
-            std::uint8_t type = 0;
-            if (first == meta && (!in.byte(type) || type & status_bit)) return false;
-            std::uint32_t length;
-            if (!in.quantity(length) || !in.skip(length)) return false;
+            const std::uint8_t type = first == meta ? in.u8() : 0;
+            require(!(type & status_bit));
+            in.skip(quantity(in));
             ended = ended || (first == meta && type == end_of_track);
             // The library would take a data byte after these as another one of them.
             running = 0;
             continue;
         }
-        if (first > sysex) return false;
+        require(first <= sysex);
         int needed = 0;
         if (first & status_bit) {
             running = first;
             needed = data_bytes(first);
         } else {
-            if (!running) return false;
+            require(running != 0);
             needed = data_bytes(running) - 1;
         }
-        for (int i = 0; i < needed; ++i) {
-            std::uint8_t data;
-            if (!in.byte(data) || data & status_bit) return false;
-        }
+        for (int i = 0; i < needed; ++i)
+            require(!(in.u8() & status_bit));
     }
     return ended;
+}
+
+} // namespace
+
+bool midi_track_is_well_formed(std::span<const std::uint8_t> track) {
+    try {
+        return track_ends(ByteReader(track));
+    } catch (const BadBytes&) {
+        return false;
+    }
 }
 
 bool midi_is_well_formed(const MIDI* song) {
@@ -109,65 +98,65 @@ bool midi_is_well_formed(const MIDI* song) {
 
 namespace {
 
-std::uint32_t big_endian32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-}
+constexpr std::size_t chunk_head = 8, header_fields = 6;
 
-std::uint32_t little_endian32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
-}
-
-bool tag_at(std::span<const std::uint8_t> file, std::size_t at, const char* tag) {
-    return file.size() >= 4 && at <= file.size() - 4 && std::memcmp(&file[at], tag, 4) == 0;
-}
-
-// Where the standard MIDI file starts: at 0, or in the "data" chunk of a RIFF file.
-std::size_t song_start(std::span<const std::uint8_t> file) {
-    if (!tag_at(file, 0, "RIFF") || !tag_at(file, 8, "RMID")) return 0;
-    for (std::size_t at = 12; file.size() >= 8 && at <= file.size() - 8;) {
-        if (tag_at(file, at, "data")) return at + 8;
-        const std::uint32_t size = little_endian32(&file[at + 4]);
-        if (size > file.size() - at - 8) break;
-        at += 8 + size + (size & 1);
+// Moves to where the standard MIDI file starts: at 0, or in the "data" chunk of a RIFF file.
+void find_song(ByteReader& in) {
+    const bool riff = in.tag("RIFF");
+    in.skip(4);
+    if (!riff || !in.tag("RMID")) return in.seek(0);
+    for (;;) {
+        const bool data = in.tag("data");
+        const std::uint32_t size = in.le32();
+        if (data) return;
+        in.skip(std::size_t{size} + (size & 1));
     }
-    return file.size();
+}
+
+Buffer shaped_midi(std::span<const std::uint8_t> file) {
+    constexpr int most_tracks = MIDI_TRACKS;
+    ByteReader in(file);
+    find_song(in);
+    require(in.tag("MThd"));
+    const std::uint32_t header_length = in.be32();
+    require(header_length >= header_fields);
+    const std::span<const std::uint8_t> fields = in.take(header_length).first(header_fields);
+    ByteReader header(fields);
+    header.skip(2);
+    const int tracks = header.be16();
+    require(tracks >= 1 && tracks <= most_tracks);
+    // The track chunks in their order, past chunks of other kinds, which readers skip.
+    std::vector<std::span<const std::uint8_t>> chunks;
+    std::size_t size = chunk_head + header_fields;
+    while (chunks.size() < static_cast<std::size_t>(tracks)) {
+        const std::size_t at = in.at();
+        const bool track = in.tag("MTrk");
+        const std::uint32_t length = in.be32();
+        in.skip(length);
+        if (track) {
+            chunks.push_back(file.subspan(at, chunk_head + length));
+            size += chunk_head + length;
+        }
+    }
+    Buffer shaped = Buffer::allocate(size);
+    if (!shaped) return {};
+    std::uint8_t* out = shaped.data();
+    const std::uint8_t head[] = {'M', 'T', 'h', 'd', 0, 0, 0, header_fields};
+    out = std::copy(std::begin(head), std::end(head), out);
+    out = std::copy(fields.begin(), fields.end(), out);
+    for (const std::span<const std::uint8_t> chunk : chunks)
+        out = std::copy(chunk.begin(), chunk.end(), out);
+    return shaped;
 }
 
 } // namespace
 
 Buffer midi_for_reader(std::span<const std::uint8_t> file) {
-    constexpr std::size_t chunk_head = 8, header_fields = 6;
-    constexpr int most_tracks = MIDI_TRACKS;
-    std::size_t at = song_start(file);
-    if (!tag_at(file, at, "MThd") || file.size() - at < chunk_head) return {};
-    const std::uint32_t header_length = big_endian32(&file[at + 4]);
-    if (header_length < header_fields || header_length > file.size() - at - chunk_head) return {};
-    const std::span<const std::uint8_t> fields = file.subspan(at + chunk_head, header_fields);
-    const int tracks = fields[2] << 8 | fields[3];
-    if (tracks < 1 || tracks > most_tracks) return {};
-    at += chunk_head + header_length;
-    // The track chunks in their order, past chunks of other kinds, which readers skip.
-    std::vector<std::span<const std::uint8_t>> chunks;
-    std::size_t size = chunk_head + header_fields;
-    while (chunks.size() < static_cast<std::size_t>(tracks)) {
-        if (file.size() - at < chunk_head) return {};
-        const std::uint32_t length = big_endian32(&file[at + 4]);
-        if (length > file.size() - at - chunk_head) return {};
-        if (tag_at(file, at, "MTrk")) {
-            chunks.push_back(file.subspan(at, chunk_head + length));
-            size += chunk_head + length;
-        }
-        at += chunk_head + length;
+    try {
+        return shaped_midi(file);
+    } catch (const BadBytes&) {
+        return {};
     }
-    Buffer shaped = Buffer::allocate(size);
-    if (!shaped) return {};
-    std::uint8_t* out = shaped.data();
-    const std::uint8_t header[] = {'M', 'T', 'h', 'd', 0, 0, 0, header_fields};
-    out = std::copy(std::begin(header), std::end(header), out);
-    out = std::copy(fields.begin(), fields.end(), out);
-    for (const std::span<const std::uint8_t> chunk : chunks)
-        out = std::copy(chunk.begin(), chunk.end(), out);
-    return shaped;
 }
 
 std::vector<std::uint8_t> midi_out_bytes(std::span<const std::uint8_t> bytes) {

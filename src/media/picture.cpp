@@ -1,62 +1,22 @@
 #include "media/picture.h"
 
+#include "core/byte_reader.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <numeric>
 #include <strings.h>
 
 namespace kaxo::media {
 
 namespace {
 
-// Thrown by the reader at the first missing byte and by the decoders at the first thing that no
-// picture has; caught at each decoder's door.
-struct Refused {};
-
-class Reader {
-  public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    std::uint8_t u8() {
-        if (at_ >= bytes_.size()) throw Refused{};
-        return bytes_[at_++];
-    }
-    std::uint32_t le(int count) {
-        const std::span<const std::uint8_t> b = take(static_cast<std::size_t>(count));
-        std::uint32_t v = 0;
-        for (int i = count - 1; i >= 0; --i)
-            v = v << 8 | b[static_cast<std::size_t>(i)];
-        return v;
-    }
-    std::span<const std::uint8_t> take(std::size_t count) {
-        if (bytes_.size() - at_ < count) throw Refused{};
-        const std::span<const std::uint8_t> part = bytes_.subspan(at_, count);
-        at_ += count;
-        return part;
-    }
-    void skip(std::size_t count) { take(count); }
-    void seek(std::size_t at) {
-        if (at > bytes_.size()) throw Refused{};
-        at_ = at;
-    }
-    std::size_t at() const { return at_; }
-    std::size_t left() const { return bytes_.size() - at_; }
-
-  private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-};
-
-void require(bool condition) {
-    if (!condition) throw Refused{};
-}
-
-std::uint32_t le_at(std::span<const std::uint8_t> b, std::size_t at, int count) {
-    std::uint32_t v = 0;
-    for (int i = count - 1; i >= 0; --i)
-        v = v << 8 | b[at + static_cast<std::size_t>(i)];
-    return v;
+// A pixel of two or four bytes, little-endian, in rows that were checked to be whole.
+std::uint32_t pixel_at(const std::uint8_t* in, int size) {
+    const std::uint32_t low = in[0] | in[1] << 8;
+    return size == 2 ? low : low | in[2] << 16 | std::uint32_t{in[3]} << 24;
 }
 
 constexpr std::uint32_t opaque = 0xFF000000;
@@ -81,6 +41,7 @@ struct Canvas {
     int width = 0, height = 0;
     bool alpha = false;
     bool cut = false;
+    bool indexed = false;
     std::uint32_t* pixels = nullptr;
 
     std::size_t size() const { return static_cast<std::size_t>(width) * height; }
@@ -137,46 +98,56 @@ struct BmpHeader {
     std::size_t entry = 4;
 };
 
-BmpHeader read_bmp_header(Reader& r) {
+BmpHeader read_bmp_header(ByteReader& r) {
     BmpHeader h;
-    const std::uint32_t info = r.le(4);
+    const std::uint32_t info = r.le32();
     if (info == 12) {
-        h.width = r.le(2);
-        h.height = r.le(2);
+        h.width = r.le16();
+        h.height = r.le16();
         r.skip(2);
-        h.bits = static_cast<int>(r.le(2));
+        h.bits = static_cast<int>(r.le16());
         h.os2 = true;
         h.entry = 3;
         return h;
     }
     // The info headers that programs write: the old two-kind OS/2 ones and the Windows ones.
-    constexpr std::array<std::uint32_t, 7> kinds = {16, 40, 52, 56, 64, 108, 124};
+    constexpr std::uint32_t largest_info = 124;
+    constexpr std::array<std::uint32_t, 7> kinds = {16, 40, 52, 56, 64, 108, largest_info};
     require(std::find(kinds.begin(), kinds.end(), info) != kinds.end());
+    // The fields that a shorter header lacks read as zero.
+    std::array<std::uint8_t, largest_info - 4> fields{};
     const std::span<const std::uint8_t> b = r.take(info - 4);
-    const auto field = [&](std::size_t at, int count) -> std::uint32_t {
-        return at + static_cast<std::size_t>(count) <= b.size() ? le_at(b, at, count) : 0;
-    };
-    h.width = static_cast<std::int32_t>(field(0, 4));
-    h.height = static_cast<std::int32_t>(field(4, 4));
-    h.bits = static_cast<int>(field(10, 2));
-    h.compression = field(12, 4);
-    h.colours = field(28, 4);
+    std::copy(b.begin(), b.end(), fields.begin());
+    ByteReader f(fields);
+    h.width = static_cast<std::int32_t>(f.le32());
+    h.height = static_cast<std::int32_t>(f.le32());
+    f.skip(2);
+    h.bits = f.le16();
+    h.compression = f.le32();
+    f.skip(12);
+    h.colours = f.le32();
+    f.skip(4);
+    for (std::uint32_t& mask : h.masks)
+        mask = f.le32();
     h.os2 = info == 16 || info == 64;
     // OS/2's compression 3 is its own Huffman code, and 4 its 24-bit run-length: neither is read.
     if (h.os2) require(h.compression <= bmp_rle4);
-    for (std::size_t i = 0; i < 4; ++i)
-        h.masks[i] = field(36 + 4 * i, 4);
     // The classic header keeps its masks after itself.
     if (info == 40 && h.compression == bmp_bitfields)
         for (std::size_t i = 0; i < 3; ++i)
-            h.masks[i] = r.le(4);
+            h.masks[i] = r.le32();
     if (info == 40 && h.compression == bmp_alpha_bitfields)
         for (std::size_t i = 0; i < 4; ++i)
-            h.masks[i] = r.le(4);
+            h.masks[i] = r.le32();
     return h;
 }
 
 using Palette = std::array<std::uint32_t, 256>;
+
+// A target that wants the indices of a paletted picture gets each index in place of its colour.
+void index_palette(Palette& palette) {
+    std::iota(palette.begin(), palette.end(), std::uint32_t{0});
+}
 
 // Runs of a run-length BMP, into palette indices. Pixels that a run puts past the end of its row
 // are dropped, as other readers drop them (a writer may pad each row to an even count); a move
@@ -184,7 +155,8 @@ using Palette = std::array<std::uint32_t, 256>;
 // or its last row are refused.
 // `row_of_line(y)` is the picture's row for the file's row y; every pixel starts as colour 0.
 template <class RowOf>
-void bmp_runs(Reader& r, Canvas& picture, const Palette& palette, bool rle4, RowOf row_of_line) {
+void bmp_runs(ByteReader& r, Canvas& picture, const Palette& palette, bool rle4,
+              RowOf row_of_line) {
     const std::int64_t width = picture.width, height = picture.height;
     std::fill(picture.begin(), picture.end(), palette[0]);
     std::int64_t x = 0, y = 0;
@@ -235,10 +207,10 @@ void bmp_runs(Reader& r, Canvas& picture, const Palette& palette, bool rle4, Row
 }
 
 Canvas decode_bmp_data(std::span<const std::uint8_t> file, PictureTarget& target) {
-    Reader r(file);
+    ByteReader r(file);
     require(r.u8() == 'B' && r.u8() == 'M');
     r.skip(8);
-    const std::uint32_t offset = r.le(4);
+    const std::uint32_t offset = r.le32();
     BmpHeader h = read_bmp_header(r);
     const bool top_down = h.height < 0;
     const std::int64_t width = h.width, height = top_down ? -h.height : h.height;
@@ -288,7 +260,10 @@ Canvas decode_bmp_data(std::span<const std::uint8_t> file, PictureTarget& target
     const std::int64_t last_row = (width * bits + 7) / 8;
     require(rle || static_cast<std::int64_t>(r.left()) >= stride * (height - 1) + last_row);
 
+    const bool indices = indexed && target.wants_indices();
+    if (indices) index_palette(palette);
     Canvas picture = new_canvas(target, width, height, alpha_mask || fourth_byte);
+    picture.indexed = indices;
     const auto picture_row = [&](std::int64_t file_row) {
         return row_of(picture, top_down ? file_row : height - 1 - file_row);
     };
@@ -328,7 +303,7 @@ Canvas decode_bmp_data(std::span<const std::uint8_t> file, PictureTarget& target
         } else {
             const int size = bits / 8;
             for (std::int64_t x = 0; x < width; ++x, in += size) {
-                const std::uint32_t v = le_at({in, static_cast<std::size_t>(size)}, 0, size);
+                const std::uint32_t v = pixel_at(in, size);
                 const std::uint32_t a = alpha_mask ? alpha.value(v) : 255;
                 out[x] = a << 24 | red.value(v) << 16 | green.value(v) << 8 | blue.value(v);
             }
@@ -345,18 +320,28 @@ Canvas decode_bmp_data(std::span<const std::uint8_t> file, PictureTarget& target
 // ---- PCX --------------------------------------------------------------------------------------
 
 constexpr std::size_t pcx_header = 128;
+// The header's own palette of 16 colours, three bytes each.
+constexpr std::size_t pcx_header_palette = 16 * 3;
 constexpr std::size_t pcx_palette = 769;
 constexpr std::uint8_t pcx_palette_mark = 0x0C;
 
 Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target) {
-    require(file.size() >= pcx_header);
-    const std::span<const std::uint8_t> h = file.first(pcx_header);
-    require(h[0] == 0x0A && h[2] <= 1);
-    const bool runs = h[2] == 1;
-    const int bits = h[3], planes = h[65];
-    const std::int64_t width = std::int64_t{le_at(h, 8, 2)} - le_at(h, 4, 2) + 1;
-    const std::int64_t height = std::int64_t{le_at(h, 10, 2)} - le_at(h, 6, 2) + 1;
-    const std::int64_t line = le_at(h, 66, 2);
+    ByteReader h(file);
+    const std::uint8_t maker = h.u8();
+    h.skip(1);
+    const std::uint8_t encoding = h.u8();
+    const int bits = h.u8();
+    const std::int64_t left = h.le16(), top = h.le16();
+    const std::int64_t width = std::int64_t{h.le16()} - left + 1;
+    const std::int64_t height = std::int64_t{h.le16()} - top + 1;
+    h.skip(4);
+    const std::span<const std::uint8_t> colours = h.take(pcx_header_palette);
+    h.skip(1);
+    const int planes = h.u8();
+    const std::int64_t line = h.le16();
+    h.seek(pcx_header);
+    require(maker == 0x0A && encoding <= 1);
+    const bool runs = encoding == 1;
     require(plausible_picture_size(width, height));
     const bool true_colour = bits == 8 && planes == 3;
     const bool full_palette = bits == 8 && planes == 1;
@@ -380,7 +365,7 @@ Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target
         palette[1] = rgb(255, 255, 255);
     } else if (!true_colour) {
         for (std::size_t i = 0; i < 16; ++i)
-            palette[i] = rgb(h[16 + 3 * i], h[17 + 3 * i], h[18 + 3 * i]);
+            palette[i] = rgb(colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]);
     }
 
     // Every byte of data gives at most 63 of the picture's, in a run: a file too short for its
@@ -388,8 +373,11 @@ Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target
     constexpr std::int64_t longest_run = 63;
     require(static_cast<std::int64_t>(data.size()) * (runs ? longest_run : 1) >=
             line * planes * height);
+    const bool indices = !true_colour && target.wants_indices();
+    if (indices) index_palette(palette);
     Canvas picture = new_canvas(target, width, height, false);
-    Reader r(data);
+    picture.indexed = indices;
+    ByteReader r(data);
     std::vector<std::uint8_t> scan(static_cast<std::size_t>(line * planes));
     for (std::int64_t y = 0; y < height; ++y) {
         // A run ends with its line: what is left of it is dropped, but a run that leaves the
@@ -436,7 +424,6 @@ Canvas decode_pcx_data(std::span<const std::uint8_t> file, PictureTarget& target
 
 // ---- TGA --------------------------------------------------------------------------------------
 
-constexpr std::size_t tga_header = 18;
 constexpr int tga_mapped = 1, tga_true_colour = 2, tga_grey = 3, tga_runs = 8;
 constexpr std::uint8_t tga_top = 0x20, tga_right = 0x10, tga_attribute_bits = 0x0F;
 
@@ -456,14 +443,18 @@ std::uint32_t tga_colour(const std::uint8_t* p, int bits, bool alpha) {
 }
 
 Canvas decode_tga_data(std::span<const std::uint8_t> file, PictureTarget& target) {
-    Reader r(file);
-    const std::span<const std::uint8_t> h = r.take(tga_header);
-    const int map_type = h[1], type = h[2] & ~tga_runs, bits = h[16], descriptor = h[17];
-    const bool runs = h[2] & tga_runs;
-    const std::uint32_t first = le_at(h, 3, 2), colours = le_at(h, 5, 2);
-    const int entry = h[7];
-    require(map_type <= 1 && h[2] <= 11 && type >= tga_mapped && type <= tga_grey);
-    r.skip(h[0]);
+    ByteReader r(file);
+    const std::size_t name = r.u8();
+    const int map_type = r.u8(), kind = r.u8();
+    const std::uint32_t first = r.le16(), colours = r.le16();
+    const int entry = r.u8();
+    r.skip(4);
+    const std::int64_t width = r.le16(), height = r.le16();
+    const int bits = r.u8(), descriptor = r.u8();
+    const int type = kind & ~tga_runs;
+    const bool runs = kind & tga_runs;
+    require(map_type <= 1 && kind <= 11 && type >= tga_mapped && type <= tga_grey);
+    r.skip(name);
 
     const bool has_alpha_bits = (descriptor & tga_attribute_bits) != 0;
     std::vector<std::uint32_t> map;
@@ -485,7 +476,6 @@ Canvas decode_tga_data(std::span<const std::uint8_t> file, PictureTarget& target
         require(bits == 8 || bits == 16);
         alpha = bits == 16;
     }
-    const std::int64_t width = le_at(h, 12, 2), height = le_at(h, 14, 2);
     // Every pixel has its bytes, or a packet of at least one byte holds up to 128 of them: a
     // file too short for its picture even so is refused before the picture is made.
     constexpr std::int64_t longest_packet = 128;
@@ -498,10 +488,22 @@ Canvas decode_tga_data(std::span<const std::uint8_t> file, PictureTarget& target
     picture.cut |= map_type == 1 && first + colours > library_map;
     const int size = (bits + 7) / 8;
 
+    const bool indices =
+        (type == tga_mapped || (type == tga_grey && bits == 8)) && target.wants_indices();
+    picture.indexed = indices;
+    // Indices are read as through a map that holds each index at its own place.
+    const int pixel_type = indices ? tga_mapped : type;
+    const std::uint32_t map_first = indices ? 0 : first;
+    if (indices) {
+        map.resize(256);
+        for (std::uint32_t i = 0; i < map.size(); ++i)
+            map[i] = i;
+    }
     const auto colour = [&](const std::uint8_t* p) -> std::uint32_t {
-        if (type == tga_mapped) {
+        if (pixel_type == tga_mapped) {
             const std::uint32_t index = p[0];
-            return index >= first && index - first < map.size() ? map[index - first] : opaque;
+            return index >= map_first && index - map_first < map.size() ? map[index - map_first]
+                                                                        : opaque;
         }
         if (type == tga_grey)
             return (bits == 16 ? std::uint32_t{p[1]} << 24 : opaque) | p[0] * 0x010101u;
@@ -552,8 +554,8 @@ template <Canvas (*decode)(std::span<const std::uint8_t>, PictureTarget&)>
 std::optional<PictureShape> refusing(std::span<const std::uint8_t> file, PictureTarget& target) {
     try {
         const Canvas canvas = decode(file, target);
-        return PictureShape{canvas.width, canvas.height, canvas.alpha, canvas.cut};
-    } catch (const Refused&) {
+        return PictureShape{canvas.width, canvas.height, canvas.alpha, canvas.cut, canvas.indexed};
+    } catch (const BadBytes&) {
         return std::nullopt;
     }
 }

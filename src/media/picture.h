@@ -38,6 +38,10 @@ class PictureTarget {
     // Room for width x height pixels 0xAARRGGBB, row after row from the top, which the decoder
     // fills whole; throws std::bad_alloc.
     virtual std::uint32_t* place(int width, int height) = 0;
+    // True when a picture that stores palette indices (BMP and PCX of up to 8 bits, colour-mapped
+    // and 8-bit grey TGA) is to give those indices as its pixels rather than their colours:
+    // the media library keeps them for such pictures, and its fonts are told apart by them.
+    virtual bool wants_indices() const { return false; }
 
   protected:
     ~PictureTarget() = default;
@@ -51,6 +55,8 @@ struct PictureShape {
     // the end of their rows (BMP and PCX drop what lay beyond, TGA goes on into the next row),
     // or a TGA colour map holds more than 256 entries.
     bool cut = false;
+    // The pixels are palette indices, as the target asked.
+    bool indexed = false;
 };
 
 // A file of the type ("bmp", "pcx", "tga", "jpg", "png", any case) into the target; nothing for a

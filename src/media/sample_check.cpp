@@ -1,5 +1,6 @@
 #include "media/sample_check.h"
 
+#include "core/byte_reader.h"
 #include "core/streams.h"
 
 #include <allegro.h>
@@ -19,44 +20,41 @@ constexpr std::size_t extensible_bytes = 40, sub_format_at = 24;
 constexpr std::uint8_t pcm_guid[] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                      0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-std::uint32_t le32(const std::uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 void put_le32(std::uint8_t* p, std::size_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-} // namespace
-
-Buffer wav_for_reader(std::span<const std::uint8_t> file) {
-    if (file.size() < riff_header || std::memcmp(file.data(), "RIFF", 4) != 0 ||
-        std::memcmp(file.data() + 8, "WAVE", 4) != 0)
-        return {};
+Buffer shaped_wav(std::span<const std::uint8_t> file) {
+    ByteReader in(file);
+    require(in.tag("RIFF"));
+    in.skip(4);
+    require(in.tag("WAVE"));
     std::optional<std::span<const std::uint8_t>> format, data;
-    for (std::size_t at = riff_header; file.size() - at >= chunk_header;) {
-        const std::uint8_t* chunk = file.data() + at;
-        std::size_t length = le32(chunk + 4);
-        const std::size_t rest = file.size() - at - chunk_header;
+    while (in.left() >= chunk_header) {
+        const std::span<const std::uint8_t> name = in.take(4);
+        const bool is_data = ByteReader(name).tag("data");
+        std::size_t length = in.le32();
         // A writer to a pipe cannot go back to write the length of its sound, and leaves the
         // largest one: the sound runs to the end of the file.
-        if (length == unknown_length && std::memcmp(chunk, "data", 4) == 0) length = rest;
-        if (length > rest) return {};
-        const std::span<const std::uint8_t> body = file.subspan(at + chunk_header, length);
-        if (!format && std::memcmp(chunk, "fmt ", 4) == 0) format = body;
-        if (!data && std::memcmp(chunk, "data", 4) == 0) data = body;
+        if (length == unknown_length && is_data) length = in.left();
+        const std::span<const std::uint8_t> body = in.take(length);
+        if (!format && ByteReader(name).tag("fmt ")) format = body;
+        if (!data && is_data) data = body;
         // The sound is whole: what follows it is no part of it, be it a tag appended after the
         // RIFF chunk or a note cut short.
         if (format && data) break;
         // The pad byte after an odd length may be missing at the very end of the file.
-        at += chunk_header + length + (length & 1 && length < rest);
+        if (length & 1 && in.left() > 0) in.skip(1);
     }
-    if (!format || format->size() < format_bytes || !data) return {};
+    require(format && format->size() >= format_bytes && data);
     // A last frame cut short is no sound to other readers; the media library would fill it up
     // with zeros, a click at full swing.
-    const std::size_t channels = format->data()[2] | format->data()[3] << 8;
-    const std::size_t bits = format->data()[14] | format->data()[15] << 8;
+    ByteReader fields(*format);
+    fields.skip(2);
+    const std::size_t channels = fields.le16();
+    fields.skip(10);
+    const std::size_t bits = fields.le16();
     const std::size_t frame = channels * ((bits + 7) / 8);
     if (frame > 0) data = data->first(data->size() - data->size() % frame);
     Buffer shaped = Buffer::allocate(riff_header + 2 * chunk_header + format_bytes + data->size());
@@ -69,8 +67,7 @@ Buffer wav_for_reader(std::span<const std::uint8_t> file) {
     std::memcpy(out + 20, format->data(), format_bytes);
     // Plain samples in the extensible chunk that writers use for other channel layouts are
     // plain samples to the reader too.
-    if ((format->data()[0] | format->data()[1] << 8) == extensible &&
-        format->size() >= extensible_bytes &&
+    if (ByteReader(*format).le16() == extensible && format->size() >= extensible_bytes &&
         std::memcmp(format->data() + sub_format_at, pcm_guid, sizeof pcm_guid) == 0) {
         out[20] = plain_pcm;
         out[21] = 0;
@@ -79,6 +76,16 @@ Buffer wav_for_reader(std::span<const std::uint8_t> file) {
     put_le32(out + 40, data->size());
     std::memcpy(out + 44, data->data(), data->size());
     return shaped;
+}
+
+} // namespace
+
+Buffer wav_for_reader(std::span<const std::uint8_t> file) {
+    try {
+        return shaped_wav(file);
+    } catch (const BadBytes&) {
+        return {};
+    }
 }
 
 SAMPLE* load_checked_wav(Buffer file) {

@@ -34,7 +34,8 @@ function Setup() {
     bios.DrawStringLeft(0, 0, "a", WHITE, -1);
     CheckEqual(Lit(0, 0, 7, 7), 28, "a frame of 8 x 8");
 
-    ["fonts/grid.bmp", "fonts/grid.tga"].forEach(function (p) {
+    ["fonts/grid.bmp", "fonts/grid.tga", "fonts/grid565.bmp", "fonts/grid.pcx",
+     "fonts/grid8.bmp"].forEach(function (p) {
         var picture = new Font(p);
         CheckEqual([picture.height, picture.ranges, picture.StringWidth("!")], [7, [[32, 47]], 5], p);
         ClearScreen(0);

@@ -59,6 +59,19 @@ TEST(ByteReader, TakesSkipsAndSeeksUpToTheEndButNotPastIt) {
     EXPECT_EQ(in.u8(), 0x03);
 }
 
+TEST(ByteReader, TagsTakeTheirBytesWhetherOrNotTheyMatch) {
+    constexpr std::array<std::uint8_t, 6> riff = {'R', 'I', 'F', 'F', 0xE9, 'x'};
+    ByteReader in(riff);
+    EXPECT_TRUE(in.tag("RIFF"));
+    EXPECT_EQ(in.at(), 4u);
+    // A byte above 127 is compared as the byte it is, not as a negative character.
+    EXPECT_TRUE(in.tag("\xE9"));
+    EXPECT_FALSE(in.tag("y"));
+    EXPECT_EQ(in.left(), 0u);
+    in.seek(2);
+    EXPECT_THROW(in.tag("FF\xE9xz"), BadBytes);
+}
+
 TEST(ByteReader, RequireRefusesWithTheSameFailure) {
     EXPECT_NO_THROW(kaxo::require(true));
     EXPECT_THROW(kaxo::require(false), BadBytes);

@@ -1,6 +1,7 @@
 // Mutated small files fed to our own parsers and to the image loaders as we call them: none may
 // read outside its input or crash. Seeded and bounded, so that every run tries the same inputs.
 #include "core/buffer.h"
+#include "core/byte_reader.h"
 #include "core/ini.h"
 #include "core/streams.h"
 #include "core/util.h"
@@ -8,9 +9,9 @@
 #include "image_judging.h"
 #include "media/blurhash.h"
 #include "media/font_load.h"
-#include "media/image_codecs.h"
 #include "media/image_load.h"
 #include "media/midi_check.h"
+#include "media/picture_formats.h"
 #include "media/voc_load.h"
 #include "mpeg1_clips.h"
 #include "mpeg1_player.h"
@@ -144,8 +145,9 @@ Bytes qoi_seed() {
 bool claims_huge_qoi(const Bytes& b) {
     constexpr std::uint64_t max_test_pixels = 1 << 16;
     if (b.size() < 12) return false;
-    std::size_t at = 4;
-    const std::uint64_t w = kaxo::qoi::get_u32be(b, at), h = kaxo::qoi::get_u32be(b, at);
+    kaxo::ByteReader header(b);
+    header.skip(4);
+    const std::uint64_t w = header.be32(), h = header.be32();
     return w * h > max_test_pixels;
 }
 
@@ -212,15 +214,20 @@ void mpeg1_decode_audio(const Bytes& b) {
 }
 
 constexpr const char* qoi_types[] = {"qoi"};
-constexpr kaxo::media::ImageCodec codecs[] = {
-    {qoi_types, kaxo::qoi::load_pf, kaxo::qoi::save_bitmap}};
+constexpr kaxo::media::PictureFormat formats[] = {
+    kaxo::media::bmp_format,
+    kaxo::media::pcx_format,
+    kaxo::media::tga_format,
+    kaxo::media::jpeg_format,
+    kaxo::media::png_format,
+    {qoi_types, "QOI", kaxo::qoi::load_pf, "SaveQoiImage", kaxo::qoi::save_bitmap}};
 
 class Fuzz : public ::testing::TestWithParam<int> {
   protected:
     static void SetUpTestSuite() {
         install_allegro(SYSTEM_NONE, &errno, atexit);
         set_color_depth(32);
-        kaxo::media::set_image_codecs(codecs);
+        kaxo::media::set_picture_formats(formats);
     }
 };
 

@@ -224,8 +224,8 @@ TEST(Pictures, EveryCutIsRefused) {
     }
 }
 
-// Bitmap fonts are still read by the media library's reader, which writes past its bitmap where
-// runs reach past their rows: such files, whole as pictures, are no fonts.
+// Pictures whose runs reach past their rows, which the media library's own reader would write
+// past its bitmap on, are told apart: such files, whole as pictures, are no fonts.
 TEST(Pictures, FontFilesWithoutRunsPastTheirRows) {
     const struct {
         const char* file;
@@ -233,9 +233,11 @@ TEST(Pictures, FontFilesWithoutRunsPastTheirRows) {
     } files[] = {{"rle8.bmp", false},       {"rle4.bmp", true},     {"v3.bmp", true},
                  {"pal8.pcx", true},        {"cut_rgb.pcx", false}, {"bgr1.tga", true},
                  {"cross_rows.tga", false}, {"big_map.tga", false}};
-    for (const auto& f : files)
-        EXPECT_EQ(kaxo::media::image_file_is_plausible(fixture(f.file).c_str()), f.plausible)
-            << f.file;
+    for (const auto& f : files) {
+        const auto picture =
+            kaxo::media::decode_picture(file_bytes(fixture(f.file)), extension(f.file));
+        EXPECT_EQ(picture && !picture->cut, f.plausible) << f.file;
+    }
     // Both TGA files are whole, and load as pictures with the colours ImageMagick shows.
     const auto cross = kaxo::media::decode_picture(file_bytes(fixture("cross_rows.tga")), "tga");
     ASSERT_TRUE(cross);
