@@ -4,6 +4,12 @@
 # filled to the last byte (the display's socket folder bound in); its working folder has room.
 . "$(dirname "$0")/../lib/needs_root.sh"
 . "$(dirname "$0")/../lib/common.sh"
+case "$(realpath "$kaxo")" in
+/tmp/*)
+    echo "skipped: the program is built in the temporary folder that the test covers"
+    exit 77
+    ;;
+esac
 files="screen.bmp bitmap.bmp screen.pcx bitmap.pcx screen.tga bitmap.tga screen.png bitmap.png
 screen.qoi screen.webp document.pdf network.net archive.zip extracted.bin"
 cp "$tests/lib/check.js" .
