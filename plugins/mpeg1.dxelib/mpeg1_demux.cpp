@@ -132,8 +132,13 @@ void count_streams(mpeg1_demux* demux) {
             else if (code >= first_video_stream && code <= last_video_stream)
                 video_ids |= 1u << (code - first_video_stream);
             // The payload is passed over whole, so that no byte of it is taken for a start code.
+            // A payload that runs past the end of a cut file ends the count: what lies inside it
+            // is no system header.
             if (!mpeg1_bits_available(reader, 16)) break;
-            mpeg1_bits_skip(reader, static_cast<std::uint64_t>(mpeg1_bits_read(reader, 16)) * 8);
+            const std::uint64_t payload =
+                static_cast<std::uint64_t>(mpeg1_bits_read(reader, 16)) * 8;
+            if (!mpeg1_bits_available(reader, payload)) break;
+            mpeg1_bits_skip(reader, payload);
         }
     }
     if (demux->num_audio_streams == 0) demux->num_audio_streams = __builtin_popcount(audio_ids);
