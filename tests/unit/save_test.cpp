@@ -3,13 +3,17 @@
 // tried by the shell tests, which change user.
 #include "core/save.h"
 
+#include <kaxo_files.h>
+
 #include "editor_support.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -257,6 +261,29 @@ TEST(Leftovers, OnlyThoseOfSavesCutShortGo) {
     close(new_held);
     close(old_held);
     EXPECT_EQ(kaxo::kept_copies((dir / "x.js").c_str()).size(), 2u) << "no longer held";
+}
+
+// A save that names its new file while another run's clean-up is asking whether that file is
+// held marks it all the same, once the clean-up has let go: else the next clean-up would remove
+// the file that the save is writing.
+TEST(Leftovers, AFileBeingMarkedWaitsOutACleanUpsLook) {
+    TempDir dir;
+    const std::string name = (dir / "x.js.kaxo-new-a1b2c3").string();
+    const int made = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    const int looking = open(name.c_str(), O_RDONLY);
+    ASSERT_GE(made, 0);
+    ASSERT_GE(looking, 0);
+    ASSERT_EQ(flock(looking, LOCK_SH | LOCK_NB), 0);
+    bool marked = false;
+    std::thread save([&] { marked = kaxo::platform::hold_named(made, name.c_str()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    close(looking);
+    save.join();
+    EXPECT_TRUE(marked);
+    EXPECT_TRUE(kaxo::platform::held(name.c_str())) << "the clean-up's look took the mark away";
+    kaxo::clear_leftovers((dir / "x.js").c_str());
+    EXPECT_TRUE(std::filesystem::exists(name));
+    close(made);
 }
 
 } // namespace

@@ -46,9 +46,12 @@ inline void hold(int fd) {
 }
 
 // Marks the file `fd` of the name `name` as being written by this process; false when a clean-up
-// removed the name before the mark was made.
+// removed the name before the mark was made. A clean-up that is just then asking whether the file
+// is held keeps a shared lock for a moment, which the mark waits out: a mark not made would leave
+// the file to the next clean-up while it is being written.
 inline bool hold_named(int fd, const char* name) {
-    hold(fd);
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
     struct stat made {
     }, named{};
     return ::fstat(fd, &made) == 0 && ::stat(name, &named) == 0 && made.st_ino == named.st_ino &&
