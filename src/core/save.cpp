@@ -4,7 +4,9 @@
 
 #include <kaxo_files.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -137,23 +139,35 @@ bool read_all(int fd, std::vector<std::uint8_t>& bytes) {
     }
 }
 
-// Reads what a pipe brings until its writers close it: 0, or the error that ended the reading.
-int read_stream(int fd, std::vector<std::uint8_t>& bytes) noexcept {
+// Reads what a pipe brings until its writers close it, or until `done` says that the writer has
+// returned and the pipe is empty: a saver that fails may leave its end of the pipe open, and the
+// save must not wait for it for ever. 0, or the error that ended the reading.
+int read_stream(int fd, std::vector<std::uint8_t>& bytes, const std::atomic<bool>& done) noexcept {
+    constexpr auto empty_pipe_wait = std::chrono::milliseconds(1);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return errno;
     std::uint8_t chunk[65536];
+    bool lost = false;
     for (;;) {
+        // Read only after looking: whatever the writer wrote before it returned is in the pipe
+        // by then, so an empty pipe after `done` is the end.
+        const bool finished = done.load();
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0) return 0;
+        if (n == 0) return lost ? ENOMEM : 0;
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            if (errno != EAGAIN) return errno;
+            if (finished) return lost ? ENOMEM : 0;
+            std::this_thread::sleep_for(empty_pipe_wait);
+            continue;
         }
+        // Once memory has run out the rest is read and dropped: the writer must not wait for
+        // ever on a pipe that nobody empties.
+        if (lost) continue;
         try {
             bytes.insert(bytes.end(), chunk, chunk + n);
         } catch (const std::bad_alloc&) {
-            // The writer must not wait for ever on a pipe that nobody empties.
-            while (::read(fd, chunk, sizeof chunk) > 0) {
-            }
-            return ENOMEM;
+            lost = true;
         }
     }
 }
@@ -493,13 +507,15 @@ Saved save_through_memory(const char* path,
         Fd reader(ends[0]), writer(ends[1]);
         std::vector<std::uint8_t> bytes;
         int read_error = 0;
-        std::thread drain([&] { read_error = read_stream(reader.get(), bytes); });
+        std::atomic<bool> done = false;
+        std::thread drain([&] { read_error = read_stream(reader.get(), bytes, done); });
         bool written = false;
         try {
             written = write(name.c_str());
         } catch (...) {
         }
         writer.close();
+        done = true;
         drain.join();
         if (!written) return failure(EIO);
         if (read_error) return failure(read_error);

@@ -287,3 +287,31 @@ TEST(Leftovers, AFileBeingMarkedWaitsOutACleanUpsLook) {
 }
 
 } // namespace
+
+namespace {
+
+// A saver that writes to a name and leaves its file open (as a library's error path may): the
+// save ends with the saver, whether it failed or not, and takes what it wrote.
+TEST(SaveThroughMemory, ASaverThatLeavesItsFileOpenEndsTheSave) {
+    TempDir dir;
+    const std::string target = (dir.path() / "picture.png").string();
+    write_bytes(target, "old");
+    std::vector<int> left_open;
+    for (const bool succeeds : {false, true}) {
+        SCOPED_TRACE(succeeds ? "the saver succeeds" : "the saver fails");
+        const auto start = std::chrono::steady_clock::now();
+        const Saved saved = kaxo::save_through_memory(target.c_str(), [&](const char* name) {
+            const int fd = ::open(name, O_WRONLY);
+            if (fd < 0) return false;
+            left_open.push_back(fd);
+            return ::write(fd, "new", 3) == 3 && succeeds;
+        });
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(static_cast<bool>(saved), succeeds);
+        EXPECT_EQ(read_bytes(target), succeeds ? "new" : "old");
+    }
+    for (const int fd : left_open)
+        ::close(fd);
+}
+
+} // namespace
