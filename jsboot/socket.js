@@ -52,7 +52,7 @@ var Socket = (function () {
         // Waits up to ms milliseconds (default 0: look once) for a client of a server;
         // true once one is connected.
         Accept: function (server, ms) {
-            var end = MsecTime() + (ms || 0);
+            var end = MsecTime() + (Number(ms) || 0);
             for (;;) {
                 if (server.Established()) return true;
                 if (MsecTime() >= end) return false;

@@ -17,6 +17,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -200,7 +201,11 @@ class RawInput {
             if (poll(&p, 1, milliseconds) <= 0) return -1;
         }
         unsigned char byte;
-        const ssize_t got = read(STDIN_FILENO, &byte, 1);
+        ssize_t got;
+        // A signal that the program handles interrupts the read; it ends no input.
+        do {
+            got = read(STDIN_FILENO, &byte, 1);
+        } while (got < 0 && errno == EINTR);
         if (got == 1) return byte;
         // A PC's keyboard never ends; a stream of keys does, and then the program ends with it.
         if (milliseconds >= 0) return -1;

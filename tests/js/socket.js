@@ -55,6 +55,18 @@ function BadInput() {
     CheckThrows(function () { Socket.Listen(busy.GetLocalPort(), LO); }, "Address already in use");
     busy.Close();
 
+    // A time given as text is a number of milliseconds: a wait with no client lasts that long
+    // and no longer, and text that is no number looks once.
+    var lonely = Socket.Listen(0, LO);
+    var start = MsecTime();
+    Check(!Socket.Accept(lonely, "150"), "no client came");
+    var waited = MsecTime() - start;
+    Check(waited >= 150 && waited < 2000, "the wait of \"150\" took " + waited + " ms");
+    start = MsecTime();
+    Check(!Socket.Accept(lonely, "soon"), "no client came at once");
+    Check(MsecTime() - start < 500, "a wait of no number of milliseconds looks once");
+    lonely.Close();
+
     // Each address value is cut to 8 bits and values after the fourth are ignored.
     var u = new WattSocket(SOCKET.UDP, [383, 0, 0, 1, 99], 9);
     CheckEqual(u.GetRemoteHost(), [127, 0, 0, 1]);
