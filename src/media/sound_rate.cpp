@@ -74,7 +74,13 @@ SAMPLE* resampled_sample(const SAMPLE& sample, int rate) {
     const soxr_error_t error =
         soxr_oneshot(sample.freq, rate, channels, in.data(), length, nullptr, out.data(),
                      out.size() / channels, &done, nullptr, &q, &runtime);
-    if (error || done == 0) return nullptr;
+    if (error || length == 0) return nullptr;
+    // A sound of a point or two can come out of a lower rate as no point at all: it keeps its
+    // first one, so that a click loads as a click and not as a failed allocation.
+    if (done == 0) {
+        std::copy_n(in.begin(), channels, out.begin());
+        done = 1;
+    }
     SAMPLE* copy = create_sample(16, sample.stereo, rate, static_cast<int>(done));
     if (!copy) return nullptr;
     auto* points = static_cast<std::uint16_t*>(copy->data);

@@ -35,12 +35,19 @@ while read -r name rate bits left right; do
     fi
 done <tones.txt
 
+# A sample of one point, at twice any mixer's rate and a little more (no exact step), which
+# resampling turns into none.
+python3 -c 'import wave; w = wave.open("click.wav", "wb"); w.setnchannels(1); w.setsampwidth(2)
+w.setframerate(96001); w.writeframes(b"\x00\x40"); w.close()'
+
 cat >play.js <<'JS'
 Include("check.js");
 // One tone after the other, each started 0.2 s after the one before has ended.
 var lines = ARGS[1].split(";"), samples = [], next = 0, ended = 0, voice = -1, furthest = -1;
 function Setup() {
     Check(SOUND_AVAILABLE.valueOf(), "sound output");
+    var click = new Sample("click.wav");
+    CheckEqual([click.frequency, click.length], [96001, 1], "a sample of one point");
     for (var i = 0; i < lines.length; i++) {
         var f = lines[i].split(" ");
         var s = new Sample(f[0]);

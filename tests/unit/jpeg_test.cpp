@@ -151,7 +151,12 @@ TEST_F(Jpeg, EveryLayoutLoadsAsTheJudgeShowsIt) {
         const Pixels theirs = judged(file, layout.judge);
         ASSERT_EQ(theirs.size(), std::size_t{width * height}) << layout.name;
         ASSERT_EQ(ours.size(), theirs.size()) << layout.name;
-        EXPECT_LE(mean_difference(ours, theirs), 1.0) << layout.name;
+        // djpeg decodes through the same library with the same defaults, so that nothing but
+        // the same numbers is right; ImageMagick's conversion of inks to sRGB rounds its own way.
+        if (layout.judge == djpeg)
+            EXPECT_EQ(ours, theirs) << layout.name;
+        else
+            EXPECT_LE(mean_difference(ours, theirs), 1.0) << layout.name;
         // A trailer after the end marker, as some cameras write, changes nothing.
         Bytes trailed = file;
         trailed.insert(trailed.end(), {'S', 'E', 'F', 'H', 0, 0, 0, 0, 0xFF, 0xD8});
