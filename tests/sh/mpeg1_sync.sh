@@ -8,6 +8,16 @@
 # device's own delay. Every click of the clip must be heard once, at the clip's own intervals,
 # and each flash's click within 40 ms of the clip's. Where the sound was held up on its way out
 # (a loaded machine: the quiet tone stops), what that lost is not held against the program.
+#
+# The script's click starts where the mixer stands when the click is played, and the test takes
+# that for where it stood when the clip chose its picture. Two things part them, neither of them
+# the program's: the mixer may mix a chunk (23 ms) between the two moments (the script was held
+# up, or the chunk fell due just then), and a mixer that was held up catches up by mixing two
+# chunks at once, so that its clock, which the pictures follow, jumps past the flash by up to
+# 46 ms between two frames. The script tells the first by a silent voice of its own, whose
+# position moves with each chunk, and the second by the clip's clock; such a flash is seen but
+# not clicked, like one in a late frame, and a click that a chunk may still have preceded is
+# told and not judged.
 set -euo pipefail
 . "$(dirname "$0")/../lib/scratch.sh" "$@"
 command -v pulseaudio >/dev/null || { echo "SKIP: no pulseaudio"; exit 77; }
@@ -24,26 +34,37 @@ for rate in $rates; do
         -t $seconds -c:v mpeg1video -b:v 200k -c:a mp2 -b:a 128k -ac 1 -f mpeg "clip$rate.mpg"
 done
 sox -n -r 44100 -b 16 -c 1 flash.wav synth 0.02 sine 3000 vol 0.8
+sox -n -r 44100 -b 16 -c 1 silence.wav trim 0 1
 
 cat >sync.js <<'JS'
 // Plays the clip; the first time each flash is on the screen, a click of the script's own,
 // unless the frame came late (it then shows the flash late): at 100 frames a second, more
-// than 15 ms after the one before. Late frames are told.
-var clip, flash, lit = false, last = 0;
+// than 15 ms after the one before; unless the clip's clock moved by more than 30 ms since the
+// frame before (the mixer caught up on two chunks at once); or unless the mixer mixed since
+// the clip read its clock (the silent voice moved). Late frames are told; so is a click before
+// which the mixer may have mixed after all.
+var clip, flash, silence, probe, lit = false, last = 0;
 function Setup() {
     clip = new MPEG1(ARGS[1], true);
     flash = new Sample("flash.wav");
+    silence = new Sample("silence.wav");
+    probe = silence.Play(255, 128, true);
     SetFramerate(100);
 }
 function Loop() {
     var now = Date.now(), gap = last ? now - last : 0;
     last = now;
     if (gap > 15) Println("LATE " + gap);
+    var before = clip.CurrentTime(), mixer = VoiceGetPosition(probe);
     clip.Play(0, 0);
+    var moved = Math.round((clip.CurrentTime() - before) * 1000);
     var white = (GetPixel(32, 24) & 0xFFFFFF) > 0x808080;
     if (white && !lit) {
-        if (gap <= 15) flash.Play(255, 0, false);
-        Println("FLASH " + clip.CurrentTime().toFixed(3) + " " + gap);
+        var clicked = gap <= 15 && moved <= 30 && VoiceGetPosition(probe) == mixer;
+        if (clicked) flash.Play(255, 0, false);
+        var mixed = clicked && VoiceGetPosition(probe) != mixer;
+        Println("FLASH " + clip.CurrentTime().toFixed(3) + " " + gap + " " + moved + " " +
+                (mixed ? "mixed" : clicked ? "clicked" : "seen"));
     }
     lit = white;
     if (clip.HasEnded()) Stop();
@@ -114,8 +135,12 @@ for clip_rate in sys.argv[1:]:
     clicks = onsets(right, loudest / 2, rate // 5)
     marks = onsets(alone, max(map(abs, alone), default=0) / 2, rate // 5)
     tone = loudest * 0.1 / 0.8
-    report = ["%s Hz: %d clicks, %d flashes seen, %d late frames (most %d ms)" % (
-        clip_rate, len(clicks), len(flashes), len(late), max(late, default=0))]
+    caught_up = sum(int(f[3]) > 30 for f in flashes)
+    clicked = [f[4] for f in flashes if f[4] != "seen"]
+    report = ["%s Hz: %d clicks, %d flashes seen (%d as the mixer caught up, %d clicked, %d "
+              "perhaps after a chunk), %d late frames (most %d ms)" % (
+                  clip_rate, len(clicks), len(flashes), caught_up, len(clicked),
+                  clicked.count("mixed"), len(late), max(late, default=0))]
     problems = []
     # Where the quiet tone stops for more than 3 ms, the sound itself was held up on its way
     # to the recorder (the server or the program waited): intervals across such a gap do not
@@ -139,9 +164,12 @@ for clip_rate in sys.argv[1:]:
         if min(abs(got - want) for want in intervals) > 1:
             problems.append("a click follows after %.2f ms, not %s" % (got, intervals))
     # Each of the script's clicks belongs to a flash that came in time and must be heard
-    # within 40 ms of the clip's.
+    # within 40 ms of the clip's; one that the mixer may have started a chunk late is not
+    # judged, where every click was heard and so tells which one it is.
     judged = []
-    for m in marks:
+    for n, m in enumerate(marks):
+        if len(marks) == len(clicked) and clicked[n] == "mixed":
+            continue
         nearest = min(clicks, key=lambda c: abs(m - c)) if clicks else None
         offset = (m - nearest) * 1000 / rate if nearest is not None else None
         if offset is None or abs(offset) > 40:
