@@ -13,6 +13,8 @@
 
 #include <allegro.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,15 +52,30 @@ struct OggRecord {
     std::vector<float> decoded;
     std::size_t taken = 0; // of `decoded`
     bool at_end = false;
+    // Where the stream is in the file: the sample where it started (again) and the points that
+    // its buffers took since. The decoder itself is further on, by what it holds of a frame and
+    // what waits to be resampled.
+    std::int64_t start_sample = 0;
+    std::int64_t points_taken = 0;
+    double file_rate = 1;
+    double stream_rate = 1;
+    std::int64_t length = 0;
 
     // The next `out.size()` values of the stream; silence after the end of the file.
     void fill(std::span<std::uint16_t> out);
-    // After a seek: what was decoded before it is no longer played.
-    void restart() {
+    // After a seek to `sample`: what was decoded before it is no longer played.
+    void restart(std::int64_t sample) {
         decoded.clear();
         taken = 0;
         at_end = false;
         if (resampler) resampler->clear();
+        start_sample = sample;
+        points_taken = 0;
+    }
+    std::int64_t current_sample() const {
+        const auto played = static_cast<std::int64_t>(
+            static_cast<double>(points_taken) * file_rate / stream_rate + 0.5);
+        return std::min(length, start_sample + played);
     }
     void close() {
         stream.reset();
@@ -77,6 +94,7 @@ void OggRecord::fill(std::span<std::uint16_t> out) {
         for (std::size_t i = 0; i < got; ++i)
             out[i] = media::unsigned_point(decoded[i]);
         std::fill(out.begin() + static_cast<long>(got), out.end(), silence);
+        points_taken += static_cast<std::int64_t>(got);
         return;
     }
     std::vector<float> step(decode_step);
@@ -94,6 +112,7 @@ void OggRecord::fill(std::span<std::uint16_t> out) {
         out[i] = media::unsigned_point(decoded[taken + i]);
     std::fill(out.begin() + static_cast<long>(ready), out.end(), silence);
     taken += ready;
+    points_taken += static_cast<std::int64_t>(ready);
     if (taken == decoded.size()) {
         decoded.clear();
         taken = 0;
@@ -129,11 +148,14 @@ void construct(script::Call& call) {
         const int rate = media::playback_rate(own_rate);
         if (rate != own_rate)
             record->resampler = std::make_unique<media::Resampler>(own_rate, rate);
+        record->file_rate = own_rate;
+        record->stream_rate = rate;
         record->stream.reset(play_audio_stream(static_cast<int>(buffer_size), sample_bits, 0, rate,
                                                full_volume, centre_pan));
         if (!record->stream) throw std::bad_alloc();
     }
-    const double samples = stb_vorbis_stream_length_in_samples(v);
+    record->length = stb_vorbis_stream_length_in_samples(v);
+    const double samples = static_cast<double>(record->length);
     const double seconds = stb_vorbis_stream_length_in_seconds(v);
     script::push_record(J, std::move(record), script::Prototype::constructor);
 
@@ -177,18 +199,19 @@ void seek(script::Call& call) {
     const unsigned int length = stb_vorbis_stream_length_in_samples(record.decoder.get());
     if (sample < 0 || static_cast<std::uint32_t>(sample) >= length)
         script::fail("Index out of range: %ld", static_cast<long>(sample));
-    stb_vorbis_seek(record.decoder.get(), static_cast<unsigned int>(sample));
-    record.restart();
+    // A seek that fails on a damaged stream leaves the decoder where it stopped.
+    const bool sought = stb_vorbis_seek(record.decoder.get(), static_cast<unsigned int>(sample));
+    record.restart(sought ? sample : stb_vorbis_get_sample_offset(record.decoder.get()));
 }
 
 void rewind(script::Call& call) {
     OggRecord& record = open_record(call);
     stb_vorbis_seek_start(record.decoder.get());
-    record.restart();
+    record.restart(0);
 }
 
 void current_sample(script::Call& call) {
-    call.result(stb_vorbis_get_sample_offset(open_record(call).decoder.get()));
+    call.result(static_cast<double>(open_record(call).current_sample()));
 }
 
 void close(script::Call& call) {

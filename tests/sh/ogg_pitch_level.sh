@@ -29,7 +29,10 @@ cat >play.js <<'JS'
 var names = ARGS[1].split(" "), next = 0, ogg = null, until = 0;
 function Setup() { SetFramerate(100); }
 function Loop() {
-    if (ogg) ogg.Play();
+    if (ogg) {
+        ogg.Play();
+        Println("AT " + ogg.filename + " " + ogg.CurrentSample() + " " + ogg.numsamples);
+    }
     if (MsecTime() < until) return;
     if (ogg) ogg.Close();
     if (next == names.length) {
@@ -75,6 +78,22 @@ for (name, own, channels), (start, end) in zip(tones, found):
     failed |= bad
     print("%s%-13s %s Hz, %s channels: %.3f Hz, %.5f s, level %.0f, peak %.2f dB above it" % (
         "FAIL " if bad else "", name, own, channels, heard, seconds, level, crest))
+# Each Play() fills every free buffer of the stream, 4096 points at the mixer's rate, and the
+# place that CurrentSample() gives is the sound that the buffers took, also where the file is
+# decoded ahead to be resampled: well before the end, a whole number of buffers.
+own_rates = {name: int(own) for name, own, _ in tones}
+off = {}
+for line in open("stdout"):
+    if line.startswith("AT "):
+        _, name, at, length = line.split()
+        points = int(at) * rate / own_rates[name]
+        if 0 < int(at) < int(length) - 2 * 4096 * own_rates[name] / rate:
+            off[name] = max(off.get(name, 0), abs(points - 4096 * round(points / 4096)))
+for name, _, _ in tones:
+    bad = off.get(name) is None or off[name] > 1
+    failed |= bad
+    print("%s%-13s CurrentSample() within %s points of whole buffers" % (
+        "FAIL " if bad else "", name, "%.2f" % off[name] if name in off else "no"))
 # Mono and stereo of one sound are equally loud, at every rate.
 spread = 20 * math.log10(max(levels) / min(levels))
 print("levels within %.2f dB" % spread)
