@@ -223,8 +223,9 @@ class HeaderPages {
 };
 
 // The identification header's fields as the decoder takes them: channels and sample rate not
-// 0, at most the decoder's 16 channels, block sizes of 2^6 to 2^13 with the short one no
-// longer than the long one, and the framing bit.
+// 0, at most the decoder's 16 channels, a rate that fits in an int (ffmpeg too refuses larger
+// ones), block sizes of 2^6 to 2^13 with the short one no longer than the long one, and the
+// framing bit.
 struct Identification {
     int channels = 0;
     std::uint32_t short_block = 0, long_block = 0;
@@ -239,7 +240,7 @@ std::optional<Identification> read_identification(std::span<const std::uint8_t> 
     in.skip(12); // the three bit rates
     const std::uint8_t block_sizes = in.u8(), framing = in.u8();
     if (!tagged || version != 0 || channels == 0 || channels > most_channels || rate == 0 ||
-        !(framing & 1))
+        rate > static_cast<std::uint32_t>(std::numeric_limits<int>::max()) || !(framing & 1))
         return std::nullopt;
     const int short_exponent = block_sizes & 15, long_exponent = block_sizes >> 4;
     if (short_exponent < least_exponent || long_exponent > most_exponent ||

@@ -14,6 +14,7 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -99,7 +100,12 @@ void OggRecord::fill(std::span<std::uint16_t> out) {
     }
     std::vector<float> step(decode_step);
     while (decoded.size() - taken < out.size() && !at_end) {
-        const std::size_t got = mono->decode(step);
+        // No more of the file than the buffer needs: at a rate far below the mixer's, a step of
+        // the file's samples becomes a great many of the stream's.
+        const double needed = static_cast<double>(out.size() - (decoded.size() - taken));
+        const auto input = static_cast<std::size_t>(
+            std::clamp(std::ceil(needed * file_rate / stream_rate), 1.0, double{decode_step}));
+        const std::size_t got = mono->decode(std::span(step).first(input));
         if (got == 0) {
             at_end = true;
             resampler->flush(decoded);

@@ -107,16 +107,24 @@ Resampler::Resampler(int from_rate, int to_rate)
 Resampler::~Resampler() = default;
 
 void Resampler::process(std::span<const float> in, std::vector<float>& out) {
-    while (!in.empty()) {
+    // An empty input would tell the resampler that the stream has ended.
+    if (in.empty()) return;
+    holding_ = true;
+    const float* next = in.data();
+    std::size_t left = in.size();
+    for (;;) {
         const std::size_t before = out.size();
-        // Room for what the input brings out and for what the resampler held before it.
-        out.resize(before + static_cast<std::size_t>(std::ceil((in.size() + 1024) * ratio_)));
+        // Room for what the input brings out and a step of what the resampler held before it;
+        // whatever fills the room is followed by another round.
+        constexpr std::size_t held_step = 4096;
+        const std::size_t room = static_cast<std::size_t>(std::ceil(left * ratio_)) + held_step;
+        out.resize(before + room);
         std::size_t taken = 0, given = 0;
-        soxr_process(state_->soxr, in.data(), in.size(), &taken, out.data() + before,
-                     out.size() - before, &given);
+        soxr_process(state_->soxr, next, left, &taken, out.data() + before, room, &given);
         out.resize(before + given);
-        in = in.subspan(taken);
-        holding_ = true;
+        next += taken;
+        left -= taken;
+        if (left == 0 && given < room) return;
     }
 }
 

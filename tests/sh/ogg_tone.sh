@@ -61,6 +61,51 @@ HOME=$work timeout -k 5 60 "$kaxo" -r play.js >stdout 2>stderr || true
 grep -qx "TEST END" stdout || { echo "FAIL: the script"; cat stdout; grep -v '^ALSA' stderr; exit 1; }
 [ "$(tail -n 1 stdout)" = "Kaxo OK" ] || { echo "FAIL: no Kaxo OK"; cat stdout; exit 1; }
 
+# Rates from the file's header as it stands (python writes it, with the page's checksum): one
+# above what an int holds, which ffmpeg refuses too, and 1 Hz, a rate that is valid but far
+# below the mixer's, whose few samples must not become a stream too large to make.
+python3 - tone.ogg <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+
+def crc(page):
+    c = 0
+    for b in page:
+        c ^= b << 24
+        for _ in range(8):
+            c = ((c << 1) ^ 0x04C11DB7 if c & 0x80000000 else c << 1) & 0xFFFFFFFF
+    return c
+
+for rate, name in [(2**31, "rate-too-high.ogg"), (1, "rate1.ogg")]:
+    page = bytearray(data)
+    struct.pack_into("<I", page, page.find(b"\x01vorbis") + 12, rate)
+    length = 27 + page[26] + sum(page[27:27 + page[26]])
+    struct.pack_into("<I", page, 22, 0)
+    struct.pack_into("<I", page, 22, crc(page[:length]))
+    open(name, "wb").write(page)
+PY
+[ "$(ffprobe -v error -show_entries stream=sample_rate -of csv=p=0 rate1.ogg)" = 1 ] ||
+    { echo "FAIL: ffprobe does not read the 1 Hz file"; exit 1; }
+mkdir rates
+sed "s|$work/out.wav|$work/rates/out.wav|" .asoundrc >rates/.asoundrc
+cat >rates.js <<'JS'
+Include("check.js");
+function Setup() {
+    CheckThrows(function () { new Ogg("rate-too-high.ogg"); },
+                "Could not open 'rate-too-high.ogg'");
+    var slow = new Ogg("rate1.ogg", 4096);
+    CheckEqual([slow.samplerate, slow.numsamples], [1, 88200], "1 Hz");
+    for (var i = 0; i < 3; i++) slow.Play();
+    // Each buffer takes 4096 / 44100 of one of its samples.
+    Check(slow.CurrentSample() < 10, "a few buffers, at " + slow.CurrentSample());
+    slow.Close();
+    Pass();
+}
+function Loop() {}
+JS
+HOME=$work/rates timeout -k 5 60 "$kaxo" -r rates.js >stdout 2>stderr || true
+grep -qx "TEST END" stdout || { echo "FAIL: the rates"; cat stdout; grep -v '^ALSA' stderr; exit 1; }
+
 python3 - out.wav <<'PY'
 import struct, sys, wave
 w = wave.open(sys.argv[1])
