@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace kaxo::media {
@@ -53,7 +54,10 @@ Buffer shaped_wav(std::span<const std::uint8_t> file) {
     ByteReader fields(*format);
     fields.skip(2);
     const std::size_t channels = fields.le16();
-    fields.skip(10);
+    // The library keeps the rate in an int; ffmpeg refuses 0 and what an int cannot hold.
+    const std::uint32_t rate = fields.le32();
+    require(rate > 0 && rate <= static_cast<std::uint32_t>(std::numeric_limits<int>::max()));
+    fields.skip(6);
     const std::size_t bits = fields.le16();
     const std::size_t frame = channels * ((bits + 7) / 8);
     if (frame > 0) data = data->first(data->size() - data->size() % frame);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
+#include <vector>
 
 #if KAXO_RESAMPLED_SOUND
 #include <soxr.h>
@@ -56,36 +58,78 @@ soxr_runtime_spec_t one_thread() {
 SAMPLE* resampled_sample(const SAMPLE& sample, int rate) {
     const unsigned channels = sample.stereo ? 2 : 1;
     const std::size_t length = sample.len;
+    if (length == 0) return nullptr;
     const double ratio = static_cast<double>(rate) / sample.freq;
-    std::vector<float> in;
-    std::vector<float> out;
+    // Room for the whole sound at the new rate and the resampler's rounding; the library
+    // counts a sample's points in an int.
+    const double room = std::ceil(static_cast<double>(length) * ratio) + 1;
+    if (room * channels > std::numeric_limits<int>::max()) return nullptr;
+    const auto frames = static_cast<std::size_t>(room);
+    // The sound goes through in steps, so that neither it nor its copy is ever held whole as
+    // floats, and no call of the resampler counts more than a step's bytes. A step of input
+    // brings out no more than about a step: the resampler grows its own buffers bit by bit to
+    // what one call brings out, which takes minutes for millions of points.
+    constexpr std::size_t step = 1 << 16;
+    const std::size_t feed =
+        std::clamp<std::size_t>(static_cast<std::size_t>(step / ratio), 1, step);
+    const std::size_t out_step = static_cast<std::size_t>(std::ceil(feed * ratio)) + step;
+    std::vector<float> in, out;
     try {
-        in.resize(length * channels);
-        // What the resampler gives for the whole sound, with room for its rounding.
-        out.resize((static_cast<std::size_t>(std::ceil(length * ratio)) + 1) * channels);
+        in.resize(std::min(feed, length) * channels);
+        out.resize(out_step * channels);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    for (std::size_t i = 0; i < in.size(); ++i)
-        in[i] = value_of(sample, i);
+    SAMPLE* copy = create_sample(16, sample.stereo, rate, static_cast<int>(frames));
+    if (!copy) return nullptr;
     const soxr_quality_spec_t q = quality();
     const soxr_runtime_spec_t runtime = one_thread();
-    std::size_t done = 0;
-    const soxr_error_t error =
-        soxr_oneshot(sample.freq, rate, channels, in.data(), length, nullptr, out.data(),
-                     out.size() / channels, &done, nullptr, &q, &runtime);
-    if (error || length == 0) return nullptr;
+    soxr_error_t error = nullptr;
+    soxr_t soxr = soxr_create(sample.freq, rate, channels, &error, nullptr, &q, &runtime);
+    if (!soxr) {
+        destroy_sample(copy);
+        return nullptr;
+    }
+    auto* points = static_cast<std::uint16_t*>(copy->data);
+    std::size_t read = 0, done = 0;
+    const auto keep = [&](std::size_t given) {
+        const std::size_t n = std::min(given, frames - done) * channels;
+        for (std::size_t i = 0; i < n; ++i)
+            points[done * channels + i] = unsigned_point(out[i]);
+        done += n / channels;
+    };
+    while (read < length) {
+        const std::size_t count = std::min(feed, length - read);
+        for (std::size_t i = 0; i < count * channels; ++i)
+            in[i] = value_of(sample, read * channels + i);
+        read += count;
+        // Until the step is taken whole, and then until what it brings out is taken.
+        for (std::size_t offset = 0;;) {
+            std::size_t taken = 0, given = 0;
+            soxr_process(soxr, in.data() + offset * channels, count - offset, &taken, out.data(),
+                         out_step, &given);
+            keep(given);
+            offset += taken;
+            if (offset == count && given < out_step) break;
+        }
+    }
+    // The end of the sound: what the resampler holds.
+    for (;;) {
+        std::size_t given = 0;
+        soxr_process(soxr, nullptr, 0, nullptr, out.data(), out_step, &given);
+        keep(given);
+        if (given < out_step) break;
+    }
+    soxr_delete(soxr);
     // A sound of a point or two can come out of a lower rate as no point at all: it keeps its
     // first one, so that a click loads as a click and not as a failed allocation.
     if (done == 0) {
-        std::copy_n(in.begin(), channels, out.begin());
+        for (unsigned c = 0; c < channels; ++c)
+            points[c] = unsigned_point(value_of(sample, c));
         done = 1;
     }
-    SAMPLE* copy = create_sample(16, sample.stereo, rate, static_cast<int>(done));
-    if (!copy) return nullptr;
-    auto* points = static_cast<std::uint16_t*>(copy->data);
-    for (std::size_t i = 0; i < done * channels; ++i)
-        points[i] = unsigned_point(out[i]);
+    copy->len = static_cast<unsigned long>(done);
+    copy->loop_end = copy->len;
     return copy;
 }
 

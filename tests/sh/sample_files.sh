@@ -97,7 +97,19 @@ no-format.wav          refuse  riff sox-s16.wav @ data
 no-data.wav            refuse  riff sox-s16.wav @ fmt LIST:odd
 cut.wav                refuse  head -c -20 sox-s16.wav >@
 cut-format.wav         refuse  head -c 30 sox-s16.wav >@
+rate-0.wav             refuse  wav_rate sox-s16.wav @ 0
+rate-beyond-int.wav    refuse  wav_rate sox-s16.wav @ 2147483648
 TABLE
+
+# A copy of a WAV file with another rate in its format chunk (ffmpeg refuses both above).
+wav_rate() {
+    python3 - "$@" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+struct.pack_into("<I", data, data.find(b"fmt ") + 12, int(sys.argv[3]))
+open(sys.argv[2], "wb").write(data)
+PY
+}
 
 riff() { python3 "$tests/lib/riff_chunks.py" "$@"; }
 
