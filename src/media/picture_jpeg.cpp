@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace kaxo::media {
 
@@ -26,6 +28,8 @@ struct Handlers {
     jpeg_error_mgr jpeg;
     jpeg_progress_mgr progress;
     std::jmp_buf leave;
+    // Whether the headers before the first scan have been read.
+    bool past_headers;
 };
 
 [[noreturn]] void leave(j_common_ptr info) {
@@ -33,10 +37,15 @@ struct Handlers {
 }
 
 // A warning is the library guessing at data that is missing or damaged (a file cut short
-// reads as if it ended there): such a file is refused, never shown as whole. Trace messages
-// (levels 0 and above) are dropped.
+// reads as if it ended there): such a file is refused, never shown as whole. One warning is not
+// of damage: bytes between two of the headers before the first scan, which some cameras pad
+// their segments with, and which the library skips as djpeg and ImageMagick show. Trace
+// messages (levels 0 and above) are dropped.
 void on_message(j_common_ptr info, int level) {
-    if (level < 0) leave(info);
+    if (level >= 0) return;
+    const auto* handlers = reinterpret_cast<const Handlers*>(info->err);
+    if (!handlers->past_headers && info->err->msg_code == JWRN_EXTRANEOUS_DATA) return;
+    leave(info);
 }
 
 void on_progress(j_common_ptr info) {
@@ -65,6 +74,7 @@ bool read_jpeg(jpeg_decompress_struct& info, Handlers& handlers, std::span<const
     info.progress = &handlers.progress;
     jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+    handlers.past_headers = true;
     if (!plausible_picture_size(info.image_width, info.image_height)) return false;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : pixel_order;

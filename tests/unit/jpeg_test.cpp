@@ -103,7 +103,7 @@ class Jpeg : public ::testing::Test {
         std::ofstream(dir / "judged.jpg", std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()),
                    static_cast<std::streamsize>(file.size()));
-        return netpbm_pixels(output_of("cd '" + dir.string() + "' && " + command));
+        return netpbm_pixels(output_of("cd '" + dir.string() + "' && " + command + " 2>/dev/null"));
     }
 
     fs::path dir;
@@ -161,6 +161,13 @@ TEST_F(Jpeg, EveryLayoutLoadsAsTheJudgeShowsIt) {
         Bytes trailed = file;
         trailed.insert(trailed.end(), {'S', 'E', 'F', 'H', 0, 0, 0, 0, 0xFF, 0xD8});
         EXPECT_EQ(loaded_jpeg(trailed), ours) << layout.name;
+        // Nor do bytes that pad the first header segment, before the next marker: djpeg warns
+        // of them and shows the same picture.
+        Bytes padded = file;
+        const std::size_t first_end = 4 + (file[4] << 8 | file[5]);
+        padded.insert(padded.begin() + static_cast<long>(first_end), {0, 0, 0});
+        EXPECT_EQ(judged(padded, layout.judge), theirs) << layout.name;
+        EXPECT_EQ(loaded_jpeg(padded), ours) << layout.name;
     }
 }
 
