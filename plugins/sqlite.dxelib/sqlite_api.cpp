@@ -8,6 +8,8 @@
 #include "core/log.h"
 #include "script/define.h"
 
+#include <new>
+
 namespace kaxo {
 
 namespace {
@@ -61,10 +63,12 @@ void push_column(js_State* J, sqlite3_stmt* statement, int j) {
     case SQLITE_FLOAT: script::push(J, sqlite3_column_double(statement, j)); break;
     case SQLITE_TEXT: {
         // Every byte of the text, also those after a zero; the length is read after the text,
-        // which the library may first convert from the file's UTF-16.
+        // which the library may first convert from the file's UTF-16. No text for a TEXT
+        // value means that the library ran out of memory on the way.
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, j));
+        if (!text) throw std::bad_alloc();
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, j));
-        script::push(J, script_text(std::string_view(text ? text : "", text ? size : 0)));
+        script::push(J, script_text(std::string_view(text, size)));
         break;
     }
     case SQLITE_BLOB: {
@@ -85,7 +89,10 @@ template <class Push> void push_row(js_State* J, sqlite3_stmt* s, int index, Pus
     script::push_new_object(J);
     for (int j = 0; j < columns; ++j) {
         push(J, s, j);
-        script::set_property(J, -2, sqlite3_column_name(s, j));
+        // The library gives no name only when it runs out of memory.
+        const char* name = sqlite3_column_name(s, j);
+        if (!name) throw std::bad_alloc();
+        script::set_property(J, -2, name);
     }
     script::set_index(J, -2, index);
 }
