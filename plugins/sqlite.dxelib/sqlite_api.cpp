@@ -8,6 +8,8 @@
 #include "core/log.h"
 #include "script/define.h"
 
+#include <new>
+
 namespace kaxo {
 
 namespace {
@@ -36,10 +38,9 @@ void bind_parameter(js_State* J, sqlite3* db, sqlite3_stmt* statement, int i) {
         // The bytes are bound as a copy: reading a later element may run a getter that grows,
         // empties or drops this array before the statement runs. An empty array is an empty
         // BLOB, which a null data pointer would turn into NULL.
-        result = bytes->length == 0
-                     ? sqlite3_bind_zeroblob(statement, number, 0)
-                     : sqlite3_bind_blob(statement, number, bytes->data,
-                                         static_cast<int>(bytes->length), SQLITE_TRANSIENT);
+        result = bytes->length == 0 ? sqlite3_bind_zeroblob(statement, number, 0)
+                                    : sqlite3_bind_blob64(statement, number, bytes->data,
+                                                          bytes->length, SQLITE_TRANSIENT);
     } else if (js_isnumber(J, -1)) {
         result = sqlite3_bind_double(statement, number, js_tonumber(J, -1));
     } else if (js_isnull(J, -1)) {
@@ -47,7 +48,9 @@ void bind_parameter(js_State* J, sqlite3* db, sqlite3_stmt* statement, int i) {
     } else if (js_isstring(J, -1)) {
         const char* text = nullptr;
         script::guard(J, [&] { text = js_tostring(J, -1); });
-        result = sqlite3_bind_text(statement, number, text, -1, SQLITE_TRANSIENT);
+        const std::string stored = database_text(text);
+        result = sqlite3_bind_text64(statement, number, stored.data(), stored.size(),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     script::pop(J, 1);
     check_bind(db, result, number);
@@ -59,8 +62,13 @@ void push_column(js_State* J, sqlite3_stmt* statement, int j) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: script::push(J, sqlite3_column_double(statement, j)); break;
     case SQLITE_TEXT: {
+        // Every byte of the text, also those after a zero; the length is read after the text,
+        // which the library may first convert from the file's UTF-16. No text for a TEXT
+        // value means that the library ran out of memory on the way.
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, j));
-        script::push(J, std::string_view(text ? text : ""));
+        if (!text) throw std::bad_alloc();
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, j));
+        script::push(J, script_text(std::string_view(text, size)));
         break;
     }
     case SQLITE_BLOB: {
@@ -81,7 +89,10 @@ template <class Push> void push_row(js_State* J, sqlite3_stmt* s, int index, Pus
     script::push_new_object(J);
     for (int j = 0; j < columns; ++j) {
         push(J, s, j);
-        script::set_property(J, -2, sqlite3_column_name(s, j));
+        // The library gives no name only when it runs out of memory.
+        const char* name = sqlite3_column_name(s, j);
+        if (!name) throw std::bad_alloc();
+        script::set_property(J, -2, name);
     }
     script::set_index(J, -2, index);
 }

@@ -13,6 +13,15 @@ function Setup() {
     CheckEqual(rows[1].data, null);
     theirs.Close();
 
+    // Every character of a text arrives, also after a zero, from UTF-8 and UTF-16 files.
+    ["texts-UTF-8.db", "texts-UTF-16le.db"].forEach(function (file) {
+        var db = new SQLite(file);
+        var texts = db.Exec("SELECT k, x FROM texts ORDER BY k", []);
+        CheckEqual(texts[0].x, "😀!", file);
+        CheckEqual(texts[1].x, "a\u0000b\u0000\u0000", file);
+        db.Close();
+    });
+
     var ours = new SQLite("ours.db");
     ours.Exec("CREATE TABLE v(k TEXT, x)");
     ours.Exec("BEGIN");
@@ -22,6 +31,11 @@ function Setup() {
     ours.Exec("INSERT INTO v VALUES(?, ?)", ["blob", new ByteArray([0, 255, 16])]);
     ours.Exec("INSERT INTO v VALUES(?, ?)", ["empty", new ByteArray()]);
     ours.Exec("INSERT INTO v VALUES(?, ?)", ["null", null]);
+    // Zeros, a character beyond U+FFFF made of two escapes, and halves of a pair in the wrong
+    // order reach the file as the UTF-8 that other programs read.
+    ours.Exec("INSERT INTO v VALUES(?, ?)", ["zz zeros", "a\u0000b\u0000\u0000"]);
+    ours.Exec("INSERT INTO v VALUES(?, ?)", ["zz pair", "\ud83d\ude00!"]);
+    ours.Exec("INSERT INTO v VALUES(?, ?)", ["zz lone", "x\ude00\ud83dy"]);
     ours.Exec("COMMIT");
     ours.Close();
     Pass();
