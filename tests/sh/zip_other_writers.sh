@@ -21,7 +21,7 @@ files=(noise.bin lines.txt empty.txt d1/d2/deep.txt)
 mkdir z
 (
     cd src || exit 1
-    zip -q -r ../z/default.zip "${files[@]}"
+    zip -q -r ../z/default.zip "${files[@]}" d1
     zip -q -r -D ../z/no_dirs.zip "${files[@]}"
     zip -q -0 ../z/stored.zip "${files[@]}"
     zip -q - "${files[@]}" | cat >../z/pipe.zip
@@ -29,7 +29,7 @@ mkdir z
     head -c 3000 noise.bin >../z/sfx.zip && cat ../z/stored.zip >>../z/sfx.zip && zip -q -A ../z/sfx.zip
 )
 python3 - <<'PY'
-import os, struct, zipfile
+import struct, zipfile
 files = ["noise.bin", "lines.txt", "empty.txt", "d1/d2/deep.txt"]
 def write(name, method, zip64=False):
     with zipfile.ZipFile("z/" + name, "w", method) as z:
@@ -59,7 +59,6 @@ for entry, tag in (("lines.txt", "bad_crc"), ("empty.txt", "bad_empty_crc")):
 open("z/cut.zip", "wb").write(data[:len(data) // 2])
 PY
 
-cp "$tests/lib/check.js" .
 cat >read.js <<'JS'
 function Setup() {
     var list = Read("list.txt").split("\n");
