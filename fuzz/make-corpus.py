@@ -206,6 +206,10 @@ with zipfile.ZipFile(buf, "w", allowZip64=True) as z:
     with z.open("a.txt", "w", force_zip64=True) as f:
         f.write(b"hello zip64")
 put("zip", "zip64.zip", buf.getvalue())
+buf = io.BytesIO()
+with zipfile.ZipFile(buf, "w", zipfile.ZIP_BZIP2) as z:
+    z.writestr("a.txt", "hello bzip2 " * 20)
+put("zip", "bzip2.zip", buf.getvalue())
 
 # ini files.
 put("ini", "sections.ini", b"a=1\n[s]\nk = \"x\\ty\" ; c\nv = a b ;c  \n[open\nq=\"\"\n")

@@ -53,6 +53,9 @@ Buffer read_open_entry(zip_t* archive, const char* entry) noexcept {
     zip_stat_init(&stat);
     if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return {};
     if (stat.size >= std::numeric_limits<std::size_t>::max()) return {};
+    // libzip hands out an empty entry without reading it, so its checksum is never compared:
+    // the checksum of no bytes is 0, and any other one marks a damaged entry.
+    if (stat.size == 0 && (stat.valid & ZIP_STAT_CRC) && stat.crc != 0) return {};
     const Entry file(zip_fopen_index(archive, index, 0));
     if (!file) return {};
     // The size comes from the archive: the buffer grows as the bytes arrive, so that a damaged
