@@ -3,7 +3,10 @@
 # program (the Linux or the DOS one, whichever the test is given), and the two must agree on
 # the type and value of each result, minus zero included. The cases hold signs, zeros,
 # blanks, hexadecimal and broken texts on every path that turns text into a number:
-# Number, parseFloat, unary plus and minus, arithmetic, bit operations and comparisons.
+# Number, parseFloat, unary plus and minus, arithmetic, bit operations and comparisons; and
+# numbers at the ends of the doubles' range, long mantissas and seeded doubles of every size,
+# written as text and read back, where the text must be node's own: the fewest digits that
+# read back, and of those the nearest.
 . "$(dirname "$0")/../lib/common.sh"
 . "$tests/lib/display.sh"
 start_display
@@ -96,6 +99,32 @@ isFinite("+3")
 [10, 20, 30]["-1"]
 (-5).toString()
 Number("-5").toFixed(2)
+Number("5e-324")
+Number("2.4703282292062328e-324")
+Number("1e-310")
+Number("2.2250738585072014e-308")
+Number("2.2250738585072011e-308")
+Number("1.7976931348623157e308")
+Number("1.7976931348623158e308")
+Number("1.7976931348623159e308")
+Number("123456789012345678901234567890")
+Number("-9007199254740993")
+Number("9007199254740993.0")
+Number("0.1000000000000000055511151231257827")
+Number("1" + Array(400).join("0") + "e-390")
+Number("0." + Array(330).join("0") + "5e10")
+String(Number.MIN_VALUE)
+String(Number.MAX_VALUE)
+5e-324 === Number.MIN_VALUE
+5e-324 / 2
+String(0.1 + 0.2)
+String(2 / 3)
+String(1e21)
+String(123e-20)
+String(4.35)
+String(5e-7)
+JSON.stringify([5e-324, 1.7976931348623157e308, 1e-7, -0.000001])
+(function () { var seed = 20270104, out = []; function next() { seed = (seed * 1103515245 + 12345) % 2147483648; return seed; } for (var i = 0; i < 400; i++) { var x = (next() * 2147483648 + next()) / 4611686018427387904, scale = next() % 600 - 300; while (scale > 0) { x *= 10; scale--; } while (scale < 0) { x /= 10; scale++; } var t = String(x); out.push(t + (Number(t) === x ? "" : "!")); } return out.join(" "); })()
 CASES
 
 # The same rendering in both: a result's type and value, with minus zero told apart.
