@@ -352,18 +352,16 @@ float Document::text_wrap(const std::string& text, float size, float x, float y,
 void Document::image_file(float x, float y, float w, float h, const std::string& path) {
     page();
     const std::vector<std::uint8_t> bytes = read_whole(path);
-    HPDF_Doc doc = as_doc(doc_);
     auto starts = [&](const char* magic) {
         const std::size_t n = std::strlen(magic);
         return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
     };
-    HPDF_Image image = nullptr;
-    const auto size = static_cast<HPDF_UINT>(bytes.size());
     if (starts("\x89PNG")) {
         rgb_image(x, y, w, h, decode_picture(bytes, "png"));
         return;
     } else if (starts("\xFF\xD8")) {
-        image = HPDF_LoadJpegImageFromMem(doc, bytes.data(), size);
+        jpeg_image(x, y, w, h, bytes);
+        return;
     } else if (starts("BM")) {
         rgb_image(x, y, w, h, decode_picture(bytes, "bmp"));
         return;
@@ -373,7 +371,24 @@ void Document::image_file(float x, float y, float w, float h, const std::string&
     } else {
         throw Failure("not a PPM, JPEG, PNG or BMP image");
     }
-    if (!image) raise();
+}
+
+// A JPEG file goes into the document as it is, for readers to decode as they decode any JPEG.
+// The library reads no more of it than its header, so the file is first decoded whole, as a
+// bitmap would load it: a file cut short or damaged is refused rather than shown on a page
+// that claims a picture the file does not hold. A layout whose header the library cannot read
+// (progressive arithmetic coding) goes in as the decoded pixels.
+void Document::jpeg_image(float x, float y, float w, float h, std::span<const std::uint8_t> bytes) {
+    const RgbImage decoded = decode_picture(bytes, "jpg");
+    HPDF_Doc doc = as_doc(doc_);
+    HPDF_Image image =
+        HPDF_LoadJpegImageFromMem(doc, bytes.data(), static_cast<HPDF_UINT>(bytes.size()));
+    if (!image || HPDF_Image_GetWidth(image) != static_cast<HPDF_UINT>(decoded.width) ||
+        HPDF_Image_GetHeight(image) != static_cast<HPDF_UINT>(decoded.height)) {
+        HPDF_ResetError(doc);
+        rgb_image(x, y, w, h, decoded);
+        return;
+    }
     Scope s(*this);
     check(HPDF_Page_DrawImage(s.page(), image, x, y, w, h));
 }
