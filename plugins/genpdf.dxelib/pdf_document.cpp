@@ -49,11 +49,13 @@ std::vector<std::uint8_t> read_whole(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     std::size_t got;
+    errno = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(f);
+    // A folder opens but cannot be read: its reason is the one to give.
+    const int error = std::ferror(f) ? (errno ? errno : EIO) : 0;
     std::fclose(f);
-    if (failed) throw Failure(std::strerror(EIO));
+    if (error) throw Failure(std::strerror(error));
     return bytes;
 }
 
