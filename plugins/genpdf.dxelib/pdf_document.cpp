@@ -424,10 +424,15 @@ int Document::bookmark(int parent, const std::string& name) {
             throw Failure("no bookmark with id " + std::to_string(parent));
         parent_outline = static_cast<HPDF_Outline>(bookmarks_[static_cast<std::size_t>(parent)]);
     }
-    HPDF_Doc doc = as_doc(doc_);
-    HPDF_Outline outline = HPDF_CreateOutline(doc, parent_outline, to_win_ansi(name).c_str(),
-                                              HPDF_GetEncoder(doc, "WinAnsiEncoding"));
+    HPDF_Outline outline = HPDF_CreateOutline(as_doc(doc_), parent_outline, "", nullptr);
     if (!outline) raise();
+    // The title in UTF-16, in which readers show a bookmark in any script; the library would
+    // write it in one single-byte encoding.
+    std::string title = to_utf16_text(name);
+    HPDF_Binary utf16 = HPDF_Binary_New(outline->mmgr, reinterpret_cast<HPDF_BYTE*>(title.data()),
+                                        static_cast<HPDF_UINT>(title.size()));
+    if (!utf16) raise();
+    check(HPDF_Dict_Add(outline, "Title", utf16));
     HPDF_Destination destination = HPDF_Page_CreateDestination(p);
     if (!destination) raise();
     check(HPDF_Outline_SetDestination(outline, destination));

@@ -65,6 +65,9 @@ RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind);
 std::string to_win_ansi(std::string_view utf8);
 // UTF-8 to the fonts with their own encoding (Symbol, ZapfDingbats): code points below 256.
 std::string to_font_specific(std::string_view utf8);
+// UTF-8 to a text of the document itself, as bookmarks have: UTF-16, big-endian, after its byte
+// order mark; damaged sequences become U+FFFD.
+std::string to_utf16_text(std::string_view utf8);
 
 class Document {
   public:
