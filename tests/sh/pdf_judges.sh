@@ -163,19 +163,7 @@ JS
 # Checks the sample points of make.js, the text colours and the pictures on the rendered pages.
 cat >judge.py <<'PY'
 import sys
-
-def ppm(path):
-    data = open(path, "rb").read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        start = at
-        while not data[at:at + 1].isspace():
-            at += 1
-        fields.append(data[start:at])
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[at + 1:]
+from pnm import read_pnm as ppm
 
 def pixel(image, x, y):
     width, height, rgb = image
@@ -242,7 +230,7 @@ for depth in 8 16 24 32; do
     grep -qx "CODE-128:KAXO-128" <<<"$codes" || fail "depth $depth: zbarimg: $codes"
     grep -qx "CODE-39:KAXO39" <<<"$codes" || fail "depth $depth: zbarimg: $codes"
     pdftoppm -r 72 out.pdf page
-    python3 judge.py "$pictures" || fail "depth $depth: colours"
+    PYTHONPATH="$tests/lib" python3 judge.py "$pictures" || fail "depth $depth: colours"
 done
 
 outlines=$(qpdf --json --json-key=outlines out.pdf)

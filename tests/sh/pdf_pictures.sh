@@ -221,24 +221,9 @@ while read -r name judge _; do
 done <<<"$valid"
 
 echo "$valid" >valid.txt
-python3 - <<'PY' || fail "pixels"
+PYTHONPATH="$tests/lib" python3 - <<'PY' || fail "pixels"
 import sys
-
-def pnm(path):
-    data = open(path, "rb").read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        start = at
-        while not data[at:at + 1].isspace():
-            at += 1
-        fields.append(data[start:at])
-    width, height = int(fields[1]), int(fields[2])
-    body = data[at + 1:]
-    if fields[0] == b"P5":
-        body = bytes(v for v in body[:width * height] for _ in range(3))
-    return width, height, body
+from pnm import read_pnm as pnm
 
 failures = []
 for row in open("valid.txt").read().splitlines():
