@@ -49,11 +49,13 @@ std::vector<std::uint8_t> read_whole(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     std::size_t got;
+    errno = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(f);
+    // A folder opens but cannot be read: its reason is the one to give.
+    const int error = std::ferror(f) ? (errno ? errno : EIO) : 0;
     std::fclose(f);
-    if (failed) throw Failure(std::strerror(EIO));
+    if (error) throw Failure(std::strerror(error));
     return bytes;
 }
 
@@ -352,18 +354,16 @@ float Document::text_wrap(const std::string& text, float size, float x, float y,
 void Document::image_file(float x, float y, float w, float h, const std::string& path) {
     page();
     const std::vector<std::uint8_t> bytes = read_whole(path);
-    HPDF_Doc doc = as_doc(doc_);
     auto starts = [&](const char* magic) {
         const std::size_t n = std::strlen(magic);
         return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
     };
-    HPDF_Image image = nullptr;
-    const auto size = static_cast<HPDF_UINT>(bytes.size());
     if (starts("\x89PNG")) {
         rgb_image(x, y, w, h, decode_picture(bytes, "png"));
         return;
     } else if (starts("\xFF\xD8")) {
-        image = HPDF_LoadJpegImageFromMem(doc, bytes.data(), size);
+        jpeg_image(x, y, w, h, bytes);
+        return;
     } else if (starts("BM")) {
         rgb_image(x, y, w, h, decode_picture(bytes, "bmp"));
         return;
@@ -373,7 +373,24 @@ void Document::image_file(float x, float y, float w, float h, const std::string&
     } else {
         throw Failure("not a PPM, JPEG, PNG or BMP image");
     }
-    if (!image) raise();
+}
+
+// A JPEG file goes into the document as it is, for readers to decode as they decode any JPEG.
+// The library reads no more of it than its header, so the file is first decoded whole, as a
+// bitmap would load it: a file cut short or damaged is refused rather than shown on a page
+// that claims a picture the file does not hold. A layout whose header the library cannot read
+// (progressive arithmetic coding) goes in as the decoded pixels.
+void Document::jpeg_image(float x, float y, float w, float h, std::span<const std::uint8_t> bytes) {
+    const RgbImage decoded = decode_picture(bytes, "jpg");
+    HPDF_Doc doc = as_doc(doc_);
+    HPDF_Image image =
+        HPDF_LoadJpegImageFromMem(doc, bytes.data(), static_cast<HPDF_UINT>(bytes.size()));
+    if (!image || HPDF_Image_GetWidth(image) != static_cast<HPDF_UINT>(decoded.width) ||
+        HPDF_Image_GetHeight(image) != static_cast<HPDF_UINT>(decoded.height)) {
+        HPDF_ResetError(doc);
+        rgb_image(x, y, w, h, decoded);
+        return;
+    }
     Scope s(*this);
     check(HPDF_Page_DrawImage(s.page(), image, x, y, w, h));
 }
@@ -407,10 +424,15 @@ int Document::bookmark(int parent, const std::string& name) {
             throw Failure("no bookmark with id " + std::to_string(parent));
         parent_outline = static_cast<HPDF_Outline>(bookmarks_[static_cast<std::size_t>(parent)]);
     }
-    HPDF_Doc doc = as_doc(doc_);
-    HPDF_Outline outline = HPDF_CreateOutline(doc, parent_outline, to_win_ansi(name).c_str(),
-                                              HPDF_GetEncoder(doc, "WinAnsiEncoding"));
+    HPDF_Outline outline = HPDF_CreateOutline(as_doc(doc_), parent_outline, "", nullptr);
     if (!outline) raise();
+    // The title in UTF-16, in which readers show a bookmark in any script; the library would
+    // write it in one single-byte encoding.
+    std::string title = to_utf16_text(name);
+    HPDF_Binary utf16 = HPDF_Binary_New(outline->mmgr, reinterpret_cast<HPDF_BYTE*>(title.data()),
+                                        static_cast<HPDF_UINT>(title.size()));
+    if (!utf16) raise();
+    check(HPDF_Dict_Add(outline, "Title", utf16));
     HPDF_Destination destination = HPDF_Page_CreateDestination(p);
     if (!destination) raise();
     check(HPDF_Outline_SetDestination(outline, destination));

@@ -57,14 +57,17 @@ struct RgbImage {
 };
 // Decodes PPM images (P6 and P3).
 RgbImage decode_ppm(std::span<const std::uint8_t> bytes); // throws Failure
-// Decodes a PNG or BMP picture ("png", "bmp") with the decoders that bitmaps are loaded with,
-// the picture's own alpha included; throws Failure when the bytes are no such picture.
+// Decodes a PNG, BMP or JPEG picture ("png", "bmp", "jpg") with the decoders that bitmaps are
+// loaded with, the picture's own alpha included; throws Failure when the bytes are no such picture.
 RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind);
 
 // UTF-8 to the single-byte encoding of the standard text fonts; characters it lacks become '?'.
 std::string to_win_ansi(std::string_view utf8);
 // UTF-8 to the fonts with their own encoding (Symbol, ZapfDingbats): code points below 256.
 std::string to_font_specific(std::string_view utf8);
+// UTF-8 to a text of the document itself, as bookmarks have: UTF-16, big-endian, after its byte
+// order mark; damaged sequences become U+FFFD.
+std::string to_utf16_text(std::string_view utf8);
 
 class Document {
   public:
@@ -90,8 +93,8 @@ class Document {
     float text_wrap(const std::string& text, float size, float x, float y, Colour colour,
                     float wrap_width, Align align);
     float text_width(const std::string& font, const std::string& text, float size);
-    // JPEG files go in as they are and PPM files are decoded here; PNG and BMP files are
-    // decoded by `decode_picture`.
+    // JPEG files go in as they are once they decode whole, PPM files are decoded here, PNG and
+    // BMP files by `decode_picture`.
     void image_file(float x, float y, float w, float h, const std::string& path);
     void rgb_image(float x, float y, float w, float h, const RgbImage& image);
     // Returns the new bookmark's id; `parent` -1 for the top level.
@@ -120,6 +123,7 @@ class Document {
     [[noreturn]] void raise();
     void check(unsigned long status);
     void set_colours(Handle page, Colour stroke, Colour fill);
+    void jpeg_image(float x, float y, float w, float h, std::span<const std::uint8_t> bytes);
 
     Handle doc_;
     float width_, height_;

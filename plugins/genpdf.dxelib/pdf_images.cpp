@@ -1,5 +1,5 @@
 // The pictures that the PDF library cannot read itself: PPM images, decoded here, and PNG and
-// BMP pictures, decoded as bitmaps are.
+// BMP pictures, decoded as bitmaps are, as JPEG files are before the library takes them.
 #include "pdf_document.h"
 
 #include "core/byte_reader.h"
@@ -55,7 +55,7 @@ class PpmReader {
 
 } // namespace
 
-// PNG and BMP pictures are decoded by the decoders that `Bitmap` loads them with, so that a
+// PNG, BMP and JPEG pictures are decoded by the decoders that `Bitmap` loads them with, so that a
 // document takes every picture that a script can load, with the same pixels; a picture with
 // alpha of its own brings it along.
 RgbImage decode_picture(std::span<const std::uint8_t> bytes, const char* kind) {

@@ -1,4 +1,5 @@
-// Text for the standard fonts: UTF-8 to their single-byte encodings.
+// Text for the standard fonts: UTF-8 to their single-byte encodings; and for the document's own
+// texts, which any script may write, UTF-8 to UTF-16.
 #include "pdf_document.h"
 
 #include <optional>
@@ -39,6 +40,7 @@ constexpr char32_t win_ansi_high[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 constexpr char unknown = '?';
+constexpr char32_t replacement = 0xFFFD;
 
 } // namespace
 
@@ -56,6 +58,27 @@ std::string to_win_ansi(std::string_view utf8) {
             for (int i = 0; i < 32; ++i)
                 if (win_ansi_high[i] == *c) mapped = static_cast<char>(0x80 + i);
             out += mapped;
+        }
+    }
+    return out;
+}
+
+std::string to_utf16_text(std::string_view utf8) {
+    std::string out = "\xFE\xFF";
+    auto unit = [&out](char32_t u) {
+        out += static_cast<char>(u >> 8);
+        out += static_cast<char>(u & 0xFF);
+    };
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto c = next_code_point(utf8, at);
+        // Damaged sequences and halves of surrogate pairs are no characters.
+        if (!c || (*c >= 0xD800 && *c <= 0xDFFF) || *c > 0x10FFFF) {
+            unit(replacement);
+        } else if (*c >= 0x10000) {
+            unit(0xD800 + ((*c - 0x10000) >> 10));
+            unit(0xDC00 + ((*c - 0x10000) & 0x3FF));
+        } else {
+            unit(*c);
         }
     }
     return out;

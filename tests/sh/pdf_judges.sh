@@ -2,7 +2,8 @@
 # A PDF that uses every drawing method, made at each screen depth and judged by other programs:
 # qpdf checks its structure, pdftotext finds its text, zbarimg reads its barcodes, pdftoppm
 # renders its pages, whose colours are compared at sample points (the pictures' with what
-# ImageMagick reads from the same files), and qpdf's outline lists the nested bookmarks.
+# ImageMagick reads from the same files), and qpdf's outline lists the nested bookmarks, whose
+# titles may be in any script.
 # pdfinfo reads the creation date under two time zones.
 set -euo pipefail
 . "$(dirname "$0")/../lib/scratch.sh" "$@"
@@ -137,7 +138,7 @@ function Setup() {
 
     pdf.AppendPage();
     pdf.PageSetSize(PDF_LETTER_WIDTH, PDF_LETTER_HEIGHT);
-    pdf.AddBookmark(PDF_TOPLEVEL_BOOKMARK, "Chapter two");
+    pdf.AddBookmark(PDF_TOPLEVEL_BOOKMARK, "Chapter two – Глава 2 (漢字) 😀");
     pdf.AddText("Second page", 20, 50, 700, black);
     pdf.SetFont(PDF_HELVETICA_BOLD);
     pdf.AddText("RED WORDS", 40, 50, 600, red);
@@ -162,19 +163,7 @@ JS
 # Checks the sample points of make.js, the text colours and the pictures on the rendered pages.
 cat >judge.py <<'PY'
 import sys
-
-def ppm(path):
-    data = open(path, "rb").read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        start = at
-        while not data[at:at + 1].isspace():
-            at += 1
-        fields.append(data[start:at])
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[at + 1:]
+from pnm import read_pnm as ppm
 
 def pixel(image, x, y):
     width, height, rgb = image
@@ -241,11 +230,11 @@ for depth in 8 16 24 32; do
     grep -qx "CODE-128:KAXO-128" <<<"$codes" || fail "depth $depth: zbarimg: $codes"
     grep -qx "CODE-39:KAXO39" <<<"$codes" || fail "depth $depth: zbarimg: $codes"
     pdftoppm -r 72 out.pdf page
-    python3 judge.py "$pictures" || fail "depth $depth: colours"
+    PYTHONPATH="$tests/lib" python3 judge.py "$pictures" || fail "depth $depth: colours"
 done
 
 outlines=$(qpdf --json --json-key=outlines out.pdf)
-for title in "Chapter one" "Section inside" "Chapter two"; do
+for title in "Chapter one" "Section inside" "Chapter two – Глава 2 (漢字) 😀"; do
     grep -qF "\"$title\"" <<<"$outlines" || fail "bookmark $title"
 done
 # The section sits in the first chapter's kids.

@@ -21,6 +21,11 @@ TEST(PdfText, Utf8BecomesTheFontsEncodings) {
     EXPECT_EQ(to_win_ansi("\xE4\xB8\xAD x \xF0\x9F\x98\x80"), "? x ?") << "beyond the encoding";
     EXPECT_EQ(to_win_ansi("bad \xC3 \xFF end"), "bad ? ? end") << "damaged sequences";
     EXPECT_EQ(to_font_specific("a\xC3\xBF\xE2\x82\xAC"), "a\xFF?");
+    using namespace std::string_literals;
+    EXPECT_EQ(to_utf16_text("A\xCE\xA9\xF0\x9F\x98\x80"), "\xFE\xFF\0A\x03\xA9\xD8\x3D\xDE\x00"s)
+        << "a character beyond 16 bits takes a surrogate pair";
+    EXPECT_EQ(to_utf16_text("\xC3 \xED\xA0\x80"), "\xFE\xFF\xFF\xFD\0 \xFF\xFD"s)
+        << "damaged sequences and a lone surrogate";
 }
 
 TEST(PdfImages, Ppm) {
