@@ -71,7 +71,19 @@ std::string to_utf16_text(std::string_view utf8) {
     };
     for (std::size_t at = 0; at < utf8.size();) {
         const auto c = next_code_point(utf8, at);
-        // Damaged sequences and halves of surrogate pairs are no characters.
+        if (c && *c >= 0xD800 && *c < 0xDC00 && at < utf8.size()) {
+            // The interpreter holds a character that a script wrote as two escapes as the two
+            // halves of its surrogate pair, which are its UTF-16 already.
+            std::size_t after = at;
+            const auto low = next_code_point(utf8, after);
+            if (low && *low >= 0xDC00 && *low < 0xE000) {
+                unit(*c);
+                unit(*low);
+                at = after;
+                continue;
+            }
+        }
+        // Damaged sequences and lone halves of surrogate pairs are no characters.
         if (!c || (*c >= 0xD800 && *c <= 0xDFFF) || *c > 0x10FFFF) {
             unit(replacement);
         } else if (*c >= 0x10000) {

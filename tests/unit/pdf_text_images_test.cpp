@@ -26,6 +26,9 @@ TEST(PdfText, Utf8BecomesTheFontsEncodings) {
         << "a character beyond 16 bits takes a surrogate pair";
     EXPECT_EQ(to_utf16_text("\xC3 \xED\xA0\x80"), "\xFE\xFF\xFF\xFD\0 \xFF\xFD"s)
         << "damaged sequences and a lone surrogate";
+    // "\ud83d\ude00" in a script: the interpreter holds the pair's two halves.
+    EXPECT_EQ(to_utf16_text("\xED\xA0\xBD\xED\xB8\x80"), "\xFE\xFF\xD8\x3D\xDE\x00"s)
+        << "a surrogate pair written as two escapes";
 }
 
 TEST(PdfImages, Ppm) {
