@@ -4,6 +4,7 @@
 #include "transfer.h"
 
 #include "script/define.h"
+#include "script/text.h"
 
 #include <string>
 
@@ -110,7 +111,7 @@ void add_post_data(script::Call& call) {
     js_State* J = call.state();
     const std::string name = call.string(1);
     const ByteArray* bytes = to_bytearray(J, 2);
-    const std::string text = bytes ? std::string() : call.string(2);
+    const std::string text = bytes ? std::string() : script::outside_text(call.string(2));
     const bool has_type = call.is_string(3);
     const std::string type = has_type ? header_text(call, 3) : std::string();
     const bool has_file_name = call.is_string(4);
@@ -125,7 +126,7 @@ void add_post_data(script::Call& call) {
     if (bytes) {
         curl_mime_data(part, reinterpret_cast<const char*>(bytes->data), bytes->length);
     } else {
-        curl_mime_data(part, text.c_str(), CURL_ZERO_TERMINATED);
+        curl_mime_data(part, text.data(), text.size());
     }
     if (has_type) curl_mime_type(part, type.c_str());
     if (has_file_name) curl_mime_filename(part, file_name.c_str());

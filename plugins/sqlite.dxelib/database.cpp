@@ -2,8 +2,6 @@
 
 #include "script/guard.h"
 
-#include <cstdint>
-
 namespace kaxo {
 
 namespace {
@@ -33,64 +31,6 @@ Connection open_database(const std::string& file_name) {
         script::fail("Can't open database: %s\n", db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
     sqlite3_busy_timeout(db, busy_timeout_ms);
     return connection;
-}
-
-namespace {
-constexpr std::string_view interpreter_zero = "\xC0\x80";
-constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
-
-// The UTF-16 half that the three bytes at `at` encode (ED A0..BF xx), or 0.
-std::uint32_t surrogate_at(std::string_view text, std::size_t at) {
-    if (at + 3 > text.size()) return 0;
-    const auto b0 = static_cast<std::uint8_t>(text[at]);
-    const auto b1 = static_cast<std::uint8_t>(text[at + 1]);
-    const auto b2 = static_cast<std::uint8_t>(text[at + 2]);
-    if (b0 != 0xED || (b1 & 0xE0) != 0xA0 || (b2 & 0xC0) != 0x80) return 0;
-    return 0xD000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-}
-
-void append_four_bytes(std::string& out, std::uint32_t c) {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-}
-} // namespace
-
-std::string database_text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        if (text.substr(at, interpreter_zero.size()) == interpreter_zero) {
-            out += '\0';
-            at += interpreter_zero.size();
-        } else if (const std::uint32_t high = surrogate_at(text, at); high != 0) {
-            const std::uint32_t low = high < 0xDC00 ? surrogate_at(text, at + 3) : 0;
-            if (low >= 0xDC00) {
-                append_four_bytes(out, 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
-                at += 6;
-            } else {
-                out += replacement_character;
-                at += 3;
-            }
-        } else {
-            out += text[at++];
-        }
-    }
-    return out;
-}
-
-std::string script_text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\0') {
-            out += interpreter_zero;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 void check_still_open(const Database& database) {

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace kaxo {
 
@@ -35,17 +34,6 @@ Statement prepare(sqlite3* db, const std::string& sql);
 
 // Throws the library's reason for a failed bind of placeholder `number` (from 1).
 void check_bind(sqlite3* db, int result, int number);
-
-// The interpreter holds the character 0 as the two bytes C0 80, so that its strings can end at
-// a zero byte, and a character beyond U+FFFF that a script makes from two escapes (a surrogate
-// pair) as two three-byte halves. The database and the programs that read it keep standard
-// UTF-8, where neither form is valid: a text goes in with its zeros as zero bytes, its pairs as
-// one four-byte character and a lone half as U+FFFD, as a JavaScript encoder writes it. Other
-// bytes pass as they are, so that text read from the database goes back unchanged.
-std::string database_text(std::string_view script_text);
-
-// A text of the database as the interpreter holds it: every byte, zeros included.
-std::string script_text(std::string_view database_text);
 
 // Throws "Database was closed" when a script closed the database while `Exec` ran.
 void check_still_open(const Database& database);

@@ -7,6 +7,7 @@
 #include "core/arrays.h"
 #include "core/log.h"
 #include "script/define.h"
+#include "script/text.h"
 
 #include <new>
 
@@ -48,7 +49,7 @@ void bind_parameter(js_State* J, sqlite3* db, sqlite3_stmt* statement, int i) {
     } else if (js_isstring(J, -1)) {
         const char* text = nullptr;
         script::guard(J, [&] { text = js_tostring(J, -1); });
-        const std::string stored = database_text(text);
+        const std::string stored = script::outside_text(text);
         result = sqlite3_bind_text64(statement, number, stored.data(), stored.size(),
                                      SQLITE_TRANSIENT, SQLITE_UTF8);
     }
@@ -68,7 +69,7 @@ void push_column(js_State* J, sqlite3_stmt* statement, int j) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, j));
         if (!text) throw std::bad_alloc();
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, j));
-        script::push(J, script_text(std::string_view(text, size)));
+        script::push(J, script::held_text(std::string_view(text, size)));
         break;
     }
     case SQLITE_BLOB: {

@@ -5,6 +5,7 @@
 
 #include "core/growable.h"
 #include "script/define.h"
+#include "script/text.h"
 
 #include <cstring>
 #include <limits>
@@ -148,22 +149,14 @@ template <class Traits> void clear(script::Call& call) {
     update_properties<Traits>(call.state(), 0, array);
 }
 
-// Every byte reaches the text: the interpreter's strings end at a zero byte, and it writes the
-// character 0 in its own two-byte form, which it reads back as one character.
+// Every byte reaches the text, zeros too, in the form that the interpreter holds them in.
 template <class Traits> void to_string(script::Call& call) {
-    constexpr std::string_view interpreter_zero = "\xC0\x80";
     Array<Traits>& array = self<Traits>(call);
-    std::string text;
-    text.reserve(array.length);
-    for (std::uint32_t k = 0; k < array.length; ++k) {
-        const char c = Traits::to_char(array.data[k]);
-        if (c == '\0') {
-            text += interpreter_zero;
-        } else {
-            text += c;
-        }
-    }
-    call.result(std::string_view(text));
+    std::string bytes;
+    bytes.reserve(array.length);
+    for (std::uint32_t k = 0; k < array.length; ++k)
+        bytes += Traits::to_char(array.data[k]);
+    call.result(std::string_view(script::held_text(bytes)));
 }
 
 template <class Traits> void append(script::Call& call) {

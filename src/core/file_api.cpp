@@ -4,6 +4,7 @@
 #include "core/arrays.h"
 #include "core/byte_lists.h"
 #include "script/define.h"
+#include "script/text.h"
 
 #include <sys/stat.h>
 
@@ -123,12 +124,17 @@ void read_ints(script::Call& call) {
 
 void read_line(script::Call& call) {
     std::FILE* stream = open_stream(call.self<file_state>(), Direction::read);
-    char line[line_limit + 1];
-    if (!std::fgets(line, sizeof line, stream)) {
+    std::string line;
+    for (int c; line.size() < line_limit && (c = std::getc(stream)) != EOF;) {
+        line += static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (line.empty()) {
         call.result_null();
         return;
     }
-    call.result(line);
+    // Every byte of the line, a zero too, which the interpreter holds in a form of its own.
+    call.result(std::string_view(script::held_text(line)));
 }
 
 void close(script::Call& call) {
@@ -172,7 +178,7 @@ void write_ints(script::Call& call) {
 void write_text(script::Call& call, bool line_feed) {
     file_state& file = call.self<file_state>();
     open_stream(file, Direction::write);
-    std::string text = call.string(1);
+    std::string text = script::outside_text(call.string(1));
     if (line_feed) text += '\n';
     std::FILE* stream = open_stream(file, Direction::write);
     write_all(stream, text.data(), text.size());

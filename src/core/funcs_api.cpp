@@ -8,6 +8,7 @@
 #include "core/run.h"
 #include "core/startup.h"
 #include "script/define.h"
+#include "script/text.h"
 
 #include <allegro.h>
 
@@ -68,7 +69,7 @@ void get_framerate(script::Call& call) {
 }
 
 void string_to_bytes(script::Call& call) {
-    const std::string text = call.string(1);
+    const std::string text = script::outside_text(call.string(1));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     push_byte_list(call.state(), {bytes, text.size()}, ByteSign::signed_bytes);
     call.result_pushed();
