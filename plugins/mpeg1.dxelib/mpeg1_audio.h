@@ -6,6 +6,7 @@
 
 #include "mpeg1_bits.h"
 
+#include <cmath>
 #include <cstdint>
 
 inline constexpr int mpeg1_samples_per_frame = 1152;
@@ -71,10 +72,12 @@ int mpeg1_audio_read_header(mpeg1_audio* audio);
 void mpeg1_audio_matrix(const float* s, float* v);
 
 // A decoded value (nominally -1 to 1) as a point of the media library's unsigned 16-bit
-// samples: s × 16384 in single precision, truncated, its low 16 bits with the sign bit flipped.
+// samples, at the level that ffmpeg gives it: s x 32768 rounded to the nearest, held within 16
+// bits (a lossy frame's peaks overshoot full scale a little), with the sign bit flipped.
 inline std::uint16_t mpeg1_sample_point(float s) {
-    constexpr float limit = 65536.0f; // far outside the nominal range, well inside int32
-    const float clamped = s > limit ? limit : s < -limit ? -limit : s;
-    const auto v = static_cast<std::int32_t>(clamped * 16383.0f + clamped);
+    const float scaled = s * 32768.0f;
+    if (!(scaled == scaled)) return 0x8000u; // not a number: silence
+    const float held = scaled > 32767.0f ? 32767.0f : scaled < -32768.0f ? -32768.0f : scaled;
+    const auto v = static_cast<std::int32_t>(std::lrint(held));
     return static_cast<std::uint16_t>((static_cast<std::uint32_t>(v) & 0xFFFFu) ^ 0x8000u);
 }

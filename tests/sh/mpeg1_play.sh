@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An MPEG-1 clip that ffmpeg makes, played by a script with its sound going through ALSA into a
 # file: the pictures after a seek and at the end must match ffmpeg's own, and the sound must be
-# the left channel's tone, in both output channels, followed by silence.
+# the left channel's tone, in both output channels, followed by silence, as loud as ffmpeg's
+# decoding of that channel played as a Sample through the same mixer.
 set -euo pipefail
 . "$(dirname "$0")/../lib/scratch.sh" "$@"
 cp "$tests/lib/check.js" "$tests/sh/mpeg1_play.js" .
@@ -81,5 +82,40 @@ tail = left[-2000:]
 if max(abs(v) for v in tail) > 2:
     sys.exit("FAIL: the sound does not end in silence")
 print("tone %.1f Hz, peak %d" % (frequency, max(abs(v) for v in left)))
+PY
+
+# The level: ffmpeg's decoding of the clip's left channel, played as a Sample at the volume and
+# pan of the clip's voice into another capture. The steady middle of the tone must be as loud in
+# both, within 0.1 dB (the ring's and the file's 16-bit rounding are far below that).
+ffmpeg -v error -y -i clip.mpg -map 0:a -af "pan=mono|c0=c0" -c:a pcm_s16le reference.wav
+cat >reference.js <<'JS'
+var sample, frames = 0;
+function Setup() { sample = new Sample("reference.wav"); sample.Play(255, 128, false); }
+function Loop() { if (++frames > 150) { Println("TEST END"); Stop(); } }
+JS
+sed "s|$work/captured.raw|$work/reference.raw|" asoundrc >reference-asoundrc
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$work/reference-asoundrc \
+    timeout -k 5 60 "$kaxo" -r reference.js >out 2>err || { echo "FAIL: the reference"; cat out err; exit 1; }
+python3 - captured.raw reference.raw <<'PY'
+import array, math, sys
+
+def level(name):
+    samples = array.array("H")
+    raw = open(name, "rb").read()
+    samples.frombytes(raw[: len(raw) // 4 * 4])
+    left = [v - 32768 for v in samples[0::2]]
+    loud = [i for i, v in enumerate(left) if abs(v) > 100]
+    # The middle half of what sounds, as the median power of its stretches of 10 ms: ALSA's
+    # file device has no clock of its own, and a stretch where its voice ran ahead of the
+    # player into silenced slots is left out so.
+    middle = left[loud[0] + (loud[-1] - loud[0]) // 4 : loud[-1] - (loud[-1] - loud[0]) // 4]
+    powers = sorted(sum(v * v for v in middle[i : i + 441]) / 441
+                    for i in range(0, len(middle) - 441, 441))
+    return 10 * math.log10(powers[len(powers) // 2])
+
+ours, theirs = level(sys.argv[1]), level(sys.argv[2])
+print("the clip's sound at %.2f dB, ffmpeg's decoding of it at %.2f dB" % (ours, theirs))
+if abs(ours - theirs) > 0.1:
+    sys.exit("FAIL: the clip plays %.2f dB from ffmpeg's level" % (ours - theirs))
 PY
 echo "pictures within $least_psnr dB of ffmpeg's"

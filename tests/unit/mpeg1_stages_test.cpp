@@ -294,11 +294,19 @@ TEST(Mpeg1Audio, FastMatrixingFollowsTheFormula) {
     }
 }
 
+// Full scale at ±1, rounded, and held within 16 bits, as ffmpeg's conversion to 16-bit samples
+// gives them: a peak beyond full scale stays at the top, never wraps to the other side.
 TEST(Mpeg1Audio, SamplePointsOfTheRing) {
     EXPECT_EQ(mpeg1_sample_point(0.0f), 0x8000);
-    EXPECT_EQ(mpeg1_sample_point(1.0f), 0xC000);
-    EXPECT_EQ(mpeg1_sample_point(-1.0f), 0x4000);
-    EXPECT_EQ(mpeg1_sample_point(1.99f), (static_cast<int>(1.99f * 16384) & 0xFFFF) ^ 0x8000);
+    EXPECT_EQ(mpeg1_sample_point(0.5f), 0xC000);
+    EXPECT_EQ(mpeg1_sample_point(-0.5f), 0x4000);
+    EXPECT_EQ(mpeg1_sample_point(-1.0f), 0x0000);
+    EXPECT_EQ(mpeg1_sample_point(1.0f), 0xFFFF);
+    EXPECT_EQ(mpeg1_sample_point(1.2f), 0xFFFF);
+    EXPECT_EQ(mpeg1_sample_point(-7.0f), 0x0000);
+    EXPECT_EQ(mpeg1_sample_point(100.0f / 32768), 0x8000 + 100);
+    EXPECT_EQ(mpeg1_sample_point(100.6f / 32768), 0x8000 + 101);
+    EXPECT_EQ(mpeg1_sample_point(std::nanf("")), 0x8000);
 }
 
 TEST(Mpeg1Demux, TimeStampsAndPacketHeaders) {
