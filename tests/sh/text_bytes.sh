@@ -47,7 +47,6 @@ function Setup() {
 }
 function Loop() {}
 JS
-. "$tests/lib/preload.sh"
 run -r test.js
 expect_status 0
 expect_last "Kaxo OK"
