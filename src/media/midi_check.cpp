@@ -214,6 +214,67 @@ void put_be(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
         out.push_back(static_cast<std::uint8_t>(value >> shift & 0xFF));
 }
 
+void put_quantity(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 21; shift > 0; shift -= 7)
+        if (value >> shift) out.push_back(static_cast<std::uint8_t>(value >> shift | status_bit));
+    out.push_back(static_cast<std::uint8_t>(value & 0x7F));
+}
+
+// Tracks that play at once, as one track: every event at its time, those of one time in the
+// order of their tracks, each channel message with its status, and the end where the last
+// track ends. The tracks are ones that `append_playable_track` wrote.
+std::vector<std::uint8_t> merged_tracks(const std::vector<std::vector<std::uint8_t>>& tracks) {
+    struct Event {
+        std::uint64_t time;
+        std::uint8_t status;
+        std::span<const std::uint8_t> rest;
+    };
+    std::vector<Event> events;
+    std::uint64_t end = 0;
+    std::size_t size = 0;
+    for (const std::vector<std::uint8_t>& track : tracks) {
+        ByteReader in(track);
+        std::uint64_t time = 0;
+        std::uint8_t running = 0;
+        for (;;) {
+            time += quantity(in);
+            const std::size_t at = in.at();
+            const std::uint8_t first = in.u8();
+            std::uint8_t status = first;
+            if (first == sysex || first == sysex_continued || first == meta) {
+                if (first == meta && in.u8() == end_of_track) break;
+                in.skip(quantity(in));
+            } else if (first & status_bit) {
+                running = first;
+                in.skip(static_cast<std::size_t>(data_bytes(first)));
+            } else {
+                status = running;
+                in.skip(static_cast<std::size_t>(data_bytes(running) - 1));
+            }
+            const std::size_t rest = status == first ? at + 1 : at;
+            events.push_back({time, status, std::span(track).subspan(rest, in.at() - rest)});
+            size += in.at() - at + 5;
+        }
+        end = std::max(end, time);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
+    std::vector<std::uint8_t> out;
+    out.reserve(size + 4);
+    std::uint64_t time = 0;
+    for (const Event& e : events) {
+        // No later event is further from the one before it than in its own track.
+        put_quantity(out, static_cast<std::uint32_t>(e.time - time));
+        time = e.time;
+        out.push_back(e.status);
+        out.insert(out.end(), e.rest.begin(), e.rest.end());
+    }
+    put_quantity(out, static_cast<std::uint32_t>(end - time));
+    const std::uint8_t ending[] = {meta, end_of_track, 0};
+    out.insert(out.end(), std::begin(ending), std::end(ending));
+    return out;
+}
+
 Buffer shaped_midi(std::span<const std::uint8_t> file) {
     constexpr int most_tracks = MIDI_TRACKS;
     // A meta event that the player passes over, the end of a track that another one follows.
@@ -229,7 +290,7 @@ Buffer shaped_midi(std::span<const std::uint8_t> file) {
     // The tracks of a file of independent sequences are played one after the other, as one
     // track, which the library plays; it refuses such files.
     const bool sequences = format == 2;
-    require(tracks >= 1 && (sequences || tracks <= most_tracks));
+    require(tracks >= 1);
     const Timing timing = song_timing(header.be16());
     // The track chunks in their order, past chunks of other kinds, which readers skip.
     std::vector<std::vector<std::uint8_t>> bodies;
@@ -243,9 +304,11 @@ Buffer shaped_midi(std::span<const std::uint8_t> file) {
                               sequences && read < tracks ? sequencer_specific : end_of_track,
                               bodies.back());
     }
+    // The library plays at most so many tracks: a song of more plays them merged into one.
+    if (bodies.size() > most_tracks) bodies = {merged_tracks(bodies)};
     std::vector<std::uint8_t> head = {'M', 'T', 'h', 'd'};
     put_be(head, header_fields, 4);
-    put_be(head, sequences ? 0 : format, 2);
+    put_be(head, bodies.size() == 1 ? 0 : format, 2);
     put_be(head, static_cast<std::uint32_t>(bodies.size()), 2);
     put_be(head, timing.division, 2);
     std::size_t size = head.size();

@@ -59,6 +59,9 @@ cases = {
                                track(vlq(4 * 96) + b"\xff\x51\x03\x0f\x42\x40")], fmt=1), 6.5),
     # Independent sequences play one after the other.
     "format-2": (song([track(notes(4)), track(notes(5))], fmt=2), 4.5),
+    # More tracks than the library plays, each note starting half a beat after the last.
+    "forty-tracks": (song([track(vlq(i * 48) + b"\x90\x3c\x64" + vlq(96) + b"\x3c\x00")
+                           for i in range(40)], fmt=1), (39 * 48 + 96) / 96 / 2),
     # 25 frames of 40 ticks: 1000 ticks a second, whatever tempo events say.
     "smpte-25": (song([track(notes(4, 1000) + notes(1, 500))], smpte(25, 40)), 4.5),
     "smpte-25-tempo": (song([track(tempo(250000) + notes(4, 1000) + notes(1, 500))],
