@@ -6,11 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/scratch.sh" "$@"
 cp "$tests/lib/check.js" .
-mkdir patches
-cp /etc/timidity/freepats.cfg patches/
-ln -s /usr/share/midi/freepats/Tone_000 /usr/share/midi/freepats/Drum_000 patches/
-printf '[sound]\npatches = %s\n' "$work/patches/freepats.cfg" >allegro.cfg
-. "$tests/lib/capture.sh"
+. "$tests/lib/synth.sh"
 capture_sound_to /dev/null
 python3 - <<'PY'
 import struct
@@ -127,8 +123,6 @@ function Loop() {
     Pass();
 }
 JS
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-HOME=$work timeout -k 5 60 "$kaxo" -r files.js >stdout 2>stderr || { cat stdout stderr; exit 1; }
-grep -q "FM\[DIGMID" stdout || { echo "FAIL: the software synthesizer did not start"; cat stdout; exit 1; }
+run_with_synth files.js
 grep -qx "TEST END" stdout || { cat stdout stderr; exit 1; }
 echo "1 passed, 0 failed"
