@@ -290,7 +290,7 @@ Buffer shaped_midi(std::span<const std::uint8_t> file) {
     // The tracks of a file of independent sequences are played one after the other, as one
     // track, which the library plays; it refuses such files.
     const bool sequences = format == 2;
-    require(tracks >= 1);
+    require(format <= 2 && tracks >= 1);
     const Timing timing = song_timing(header.be16());
     // The track chunks in their order, past chunks of other kinds, which readers skip.
     std::vector<std::vector<std::uint8_t>> bodies;

@@ -75,6 +75,7 @@ cases = {
     "five-byte-delta": (song([track(b"\x81\x81\x81\x81\x01\x90\x3c\x64")]), None),
     "huge-track-count": (plain[:10] + b"\xff\xff" + plain[12:], None),
     "no-tracks": (plain[:10] + b"\x00\x00" + plain[12:], None),
+    "format-3": (plain[:9] + b"\x03" + plain[10:], None),
     "short-tempo": (song([track(notes(4), end=b"\x00\xff\x51\x01\x07")]), None),
     "smpte-26": (song([track(notes(4))], smpte(26, 40)), None),
     "smpte-no-ticks": (song([track(notes(4))], smpte(25, 0)), None),
