@@ -172,6 +172,14 @@ put("midi", "format1.mid", b"MThd" + struct.pack(">IHHH", 6, 1, 3, 480) + t0 + t
 put("midi", "huge-track.mid", b"MThd" + struct.pack(">IHHH", 6, 1, 2, 96) + t1 + b"MTrk" +
     struct.pack(">I", 0x54726B00) + t1[8:])
 put("midi", "smpte.mid", b"MThd" + struct.pack(">IHHH", 6, 0, 1, 0xE728) + t1)
+# Sequences one after the other; more tracks than the library plays; running status after a
+# meta event, and a track without an end.
+put("midi", "format2.mid", b"MThd" + struct.pack(">IHHH", 6, 2, 2, 96) + t1 + t0)
+put("midi", "many-tracks.mid", b"MThd" + struct.pack(">IHHH", 6, 1, 34, 96) + t0 + t1 * 33)
+running = track([(0, b"\x90\x3c\x64"), (0, b"\xff\x01\x01a"), (96, b"\x3c\x00")])
+endless = running[8:-4]
+put("midi", "running-meta.mid", b"MThd" + struct.pack(">IHHH", 6, 1, 2, 96) + running + b"MTrk" +
+    struct.pack(">I", len(endless)) + endless)
 
 
 # VGM: version 1.51 and 1.70 songs with waits of every kind, OPL2 writes, other chips' commands

@@ -22,11 +22,17 @@ bool midi_track_is_well_formed(std::span<const std::uint8_t> track);
 bool midi_is_well_formed(const MIDI* song);
 
 // A standard MIDI file, bare or in a RIFF "RMID" file's "data" chunk, in the shape that the
-// library's reader takes: a header of 6 bytes, then the track chunks one after another. The
-// reader takes the header as 6 bytes whatever its length field says and fails at a chunk of
-// another kind: a longer header is read to its length and such chunks are passed over, as the
-// format asks of readers. Empty for a header shorter than 6 bytes, a count of tracks outside 1
-// to the library's most, or a chunk (up to the last track) that runs past the file's end.
+// library's reader and player take: a header of 6 bytes, then the track chunks one after
+// another, each holding its events up to and with an end-of-track event, channel messages in
+// running status after a meta or system exclusive event with their status written out. The
+// reader takes the header as 6 bytes whatever its length field says, fails at a chunk of another
+// kind, and refuses format 2 and more than its most tracks; its player takes a division in
+// frames of a second for beats. So a longer header is read to its length and other chunks are
+// passed over, as the format asks of readers; a format 2 file becomes one track of its tracks
+// one after the other, and a file of more tracks one track of them merged; a song in frames of a
+// second one in beats of a second at a tempo of its own. Empty for a header shorter than 6
+// bytes, no tracks, a frame rate other than 24, 25, 29 (drop frame) and 30 or no ticks a frame,
+// a chunk (up to the last track) that runs past the file's end, or a track that is no events.
 Buffer midi_for_reader(std::span<const std::uint8_t> file);
 
 // Raw MIDI bytes, as a script hands them to the output, in the form that the library's sender

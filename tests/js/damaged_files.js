@@ -34,11 +34,12 @@ function Setup() {
     oggs.forEach(function (p) {
         CheckThrows(function () { new Ogg(p); }, "Could not open '" + p + "'");
     });
-    // Songs whose track chunks hold more than their events: the library walks those bytes too,
-    // which never ended on one and overwrote the stack on the other.
-    ["damaged/overlapping-track.mid", "damaged/patch-scan.mid"].forEach(function (p) {
-        CheckThrows(function () { new Midi(p); }, "Can't load midi '" + p + "'");
-    });
+    // Songs whose track chunks hold more than their events: the library walked those bytes
+    // too, which never ended on one and overwrote the stack on the other. A header that claims
+    // more than the file is refused; bytes after a track's end event are no longer handed on.
+    CheckThrows(function () { new Midi("damaged/overlapping-track.mid"); },
+                "Can't load midi 'damaged/overlapping-track.mid'");
+    new Midi("damaged/patch-scan.mid");
     Check(new Midi("media/tune.mid").length > 0, "a whole song still measures");
 
     // Damaged JPEGs: a sequential frame whose components are coded again by later scans, and a

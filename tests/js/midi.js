@@ -11,7 +11,8 @@ function Setup() {
     var entry = new Midi("media/media.zip=tune.mid");
     CheckEqual(new Midi("media/tune.rmi").length, song.length, "the same song in a RIFF file");
     CheckEqual(entry.filename, "media/media.zip=tune.mid");
-    ["media/nope.mid", "media/known.png", "media/short.mid", "media/noend.mid", "media/tone8.wav", "media/media.zip=nope.mid", "media/nope.zip=tune.mid"].forEach(function (p) {
+    CheckEqual(new Midi("media/noend.mid").length, song.length, "a track without its end event");
+    ["media/nope.mid", "media/known.png", "media/short.mid", "media/tone8.wav", "media/media.zip=nope.mid", "media/nope.zip=tune.mid"].forEach(function (p) {
         CheckThrows(function () { new Midi(p); }, "Can't load midi '" + p + "'");
     });
     CheckThrows(function () { MidiOut(5); }, "Array expected");

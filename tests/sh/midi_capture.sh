@@ -5,12 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/scratch.sh" "$@"
 cp "$tests/fixtures/media/tune.mid" .
-# The synthesizer finds the instruments beside the list that names them.
-mkdir patches
-cp /etc/timidity/freepats.cfg patches/
-ln -s /usr/share/midi/freepats/Tone_000 /usr/share/midi/freepats/Drum_000 patches/
-printf '[sound]\npatches = %s\n' "$work/patches/freepats.cfg" >allegro.cfg
-. "$tests/lib/capture.sh"
+. "$tests/lib/synth.sh"
 capture_sound_to "$work/captured.wav"
 cat >play.js <<'JS'
 var frames = 0, song;
@@ -26,10 +21,7 @@ function Setup() {
 }
 function Loop() { if (++frames == 75) Stop(); }
 JS
-# See sound_capture.sh: the ALSA module's own allocations outlive its unloading.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-HOME=$work timeout -k 5 60 "$kaxo" -r play.js >stdout 2>stderr || { cat stdout stderr; exit 1; }
-grep -q "FM\[DIGMID" stdout || { echo "FAIL: the software synthesizer did not start"; cat stdout; exit 1; }
+run_with_synth play.js
 grep -q "MidiOut returned" stdout || { echo "FAIL: MidiOut did not return"; cat stdout; exit 1; }
 python3 - captured.wav <<'PY'
 import array, sys, wave

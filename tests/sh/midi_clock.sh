@@ -5,11 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/scratch.sh" "$@"
 cp "$tests/fixtures/media/tune.mid" "$tests/lib/check.js" .
-mkdir patches
-cp /etc/timidity/freepats.cfg patches/
-ln -s /usr/share/midi/freepats/Tone_000 /usr/share/midi/freepats/Drum_000 patches/
-printf '[sound]\npatches = %s\n' "$work/patches/freepats.cfg" >allegro.cfg
-. "$tests/lib/capture.sh"
+. "$tests/lib/synth.sh"
 capture_sound_to /dev/null
 # Forty quarter notes at 120 beats a minute: twenty seconds.
 python3 - <<'PY'
@@ -57,8 +53,6 @@ function Loop() {
     }
 }
 JS
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-HOME=$work timeout -k 5 60 "$kaxo" -r clock.js >stdout 2>stderr || { cat stdout stderr; exit 1; }
-grep -q "FM\[DIGMID" stdout || { echo "FAIL: the software synthesizer did not start"; cat stdout; exit 1; }
+run_with_synth clock.js
 grep -qx "TEST END" stdout || { cat stdout stderr; exit 1; }
 echo "1 passed, 0 failed"
