@@ -205,9 +205,10 @@ void seek(script::Call& call) {
     const unsigned int length = stb_vorbis_stream_length_in_samples(record.decoder.get());
     if (sample < 0 || static_cast<std::uint32_t>(sample) >= length)
         script::fail("Index out of range: %ld", static_cast<long>(sample));
-    // A seek that fails on a damaged stream leaves the decoder where it stopped.
+    // A seek that fails on a damaged stream leaves the decoder where it stopped, if it knows.
     const bool sought = stb_vorbis_seek(record.decoder.get(), static_cast<unsigned int>(sample));
-    record.restart(sought ? sample : stb_vorbis_get_sample_offset(record.decoder.get()));
+    record.restart(sought ? sample
+                          : std::max(0, stb_vorbis_get_sample_offset(record.decoder.get())));
 }
 
 void rewind(script::Call& call) {

@@ -106,8 +106,15 @@ SAMPLE* resampled_sample(const SAMPLE& sample, int rate) {
         // Until the step is taken whole, and then until what it brings out is taken.
         for (std::size_t offset = 0;;) {
             std::size_t taken = 0, given = 0;
-            soxr_process(soxr, in.data() + offset * channels, count - offset, &taken, out.data(),
-                         out_step, &given);
+            // A resampler that fails, or takes and gives nothing, would leave a copy cut short,
+            // or no end: there is no copy.
+            if (soxr_process(soxr, in.data() + offset * channels, count - offset, &taken,
+                             out.data(), out_step, &given) ||
+                (taken == 0 && given == 0 && offset < count)) {
+                soxr_delete(soxr);
+                destroy_sample(copy);
+                return nullptr;
+            }
             keep(given);
             offset += taken;
             if (offset == count && given < out_step) break;
@@ -116,7 +123,11 @@ SAMPLE* resampled_sample(const SAMPLE& sample, int rate) {
     // The end of the sound: what the resampler holds.
     for (;;) {
         std::size_t given = 0;
-        soxr_process(soxr, nullptr, 0, nullptr, out.data(), out_step, &given);
+        if (soxr_process(soxr, nullptr, 0, nullptr, out.data(), out_step, &given)) {
+            soxr_delete(soxr);
+            destroy_sample(copy);
+            return nullptr;
+        }
         keep(given);
         if (given < out_step) break;
     }
@@ -164,8 +175,12 @@ void Resampler::process(std::span<const float> in, std::vector<float>& out) {
         const std::size_t room = static_cast<std::size_t>(std::ceil(left * ratio_)) + held_step;
         out.resize(before + room);
         std::size_t taken = 0, given = 0;
-        soxr_process(state_->soxr, next, left, &taken, out.data() + before, room, &given);
+        const soxr_error_t error =
+            soxr_process(state_->soxr, next, left, &taken, out.data() + before, room, &given);
         out.resize(before + given);
+        // A resampler that fails, or takes and gives nothing, loses the rest of this input,
+        // which plays as silence, rather than holding the stream up for ever.
+        if (error || (taken == 0 && given == 0)) return;
         next += taken;
         left -= taken;
         if (left == 0 && given < room) return;
@@ -179,9 +194,10 @@ void Resampler::flush(std::vector<float>& out) {
         constexpr std::size_t step = 4096;
         out.resize(before + step);
         std::size_t given = 0;
-        soxr_process(state_->soxr, nullptr, 0, nullptr, out.data() + before, step, &given);
+        const soxr_error_t error =
+            soxr_process(state_->soxr, nullptr, 0, nullptr, out.data() + before, step, &given);
         out.resize(before + given);
-        if (given < step) break;
+        if (error || given < step) break;
     }
     clear();
 }
